@@ -1,0 +1,128 @@
+#include "DifferenceKernels.h"
+
+#if VELKORIN_HAS_AVX2_KERNELS
+
+#include <immintrin.h>
+
+#if defined (_MSC_VER) && ! defined (__clang__)
+ #include <intrin.h>
+ #define VELKORIN_AVX2
+#else
+ #define VELKORIN_AVX2 __attribute__ ((target ("avx2")))
+#endif
+
+namespace avx2Kernels
+{
+namespace
+{
+    constexpr int lagsPerBlock = 16;   // four vectors of four lags: enough independent sums to hide the add latency
+    constexpr int chunkLength = 1024;  // full-rate samples copied out of the ring at a time
+    constexpr int maxLagSpan = 80;     // refinement never compares more candidate lags than this
+
+    VELKORIN_AVX2 inline __m256d squareAndAdd (__m256d sum, __m256d diff) noexcept
+    {
+        return _mm256_add_pd (sum, _mm256_mul_pd (diff, diff));
+    }
+
+    // Copies x[start .. start + count) out of the ring into contiguous memory.
+    void copyFromRing (const float* ring, int mask, int start, int count, float* dest) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            dest[i] = ring[(start + i) & mask];
+    }
+}
+
+bool isSupported() noexcept
+{
+   #if defined (_MSC_VER) && ! defined (__clang__)
+    int info[4];
+    __cpuid (info, 1);
+    const bool osSavesYmm = (info[2] & (1 << 27)) != 0 && (_xgetbv (0) & 6) == 6;
+    __cpuidex (info, 7, 0);
+    return osSavesYmm && (info[1] & (1 << 5)) != 0;
+   #else
+    return __builtin_cpu_supports ("avx2");
+   #endif
+}
+
+VELKORIN_AVX2 void differenceFunction (const float* frame, int windowLength, int maxLag, double* d) noexcept
+{
+    // The frame in double, padded so that the last block of lags may read
+    // past the longest lag; those extra lanes are computed and discarded.
+    alignas (32) double x[1024 + lagsPerBlock] {};
+    const int used = windowLength + maxLag;
+    for (int i = 0; i < used; ++i)
+        x[i] = (double) frame[i];
+
+    for (int firstLag = 1; firstLag <= maxLag; firstLag += lagsPerBlock)
+    {
+        __m256d sum0 = _mm256_setzero_pd(), sum1 = sum0, sum2 = sum0, sum3 = sum0;
+        const double* compared = x + firstLag;
+
+        for (int k = 0; k < windowLength; ++k)
+        {
+            const __m256d reference = _mm256_broadcast_sd (x + k);
+            sum0 = squareAndAdd (sum0, _mm256_sub_pd (reference, _mm256_loadu_pd (compared + k)));
+            sum1 = squareAndAdd (sum1, _mm256_sub_pd (reference, _mm256_loadu_pd (compared + k + 4)));
+            sum2 = squareAndAdd (sum2, _mm256_sub_pd (reference, _mm256_loadu_pd (compared + k + 8)));
+            sum3 = squareAndAdd (sum3, _mm256_sub_pd (reference, _mm256_loadu_pd (compared + k + 12)));
+        }
+
+        alignas (32) double sums[lagsPerBlock];
+        _mm256_store_pd (sums, sum0);
+        _mm256_store_pd (sums + 4, sum1);
+        _mm256_store_pd (sums + 8, sum2);
+        _mm256_store_pd (sums + 12, sum3);
+
+        for (int i = 0; i < lagsPerBlock && firstLag + i <= maxLag; ++i)
+            d[firstLag + i] = sums[i];
+    }
+}
+
+VELKORIN_AVX2 void lagDifferences (const float* ring, int mask, int start, int length,
+                                   int firstLag, int lagCount, double* out) noexcept
+{
+    constexpr int blocksMax = (maxLagSpan + lagsPerBlock - 1) / lagsPerBlock;
+    const int blocks = (lagCount + lagsPerBlock - 1) / lagsPerBlock;
+    __m256d sums[blocksMax][4];
+    for (auto& block : sums)
+        for (auto& sum : block)
+            sum = _mm256_setzero_pd();
+
+    alignas (32) float reference[chunkLength];
+    alignas (32) float compared[chunkLength + blocksMax * lagsPerBlock];
+
+    for (int j0 = 0; j0 < length; j0 += chunkLength)
+    {
+        const int count = length - j0 < chunkLength ? length - j0 : chunkLength;
+        copyFromRing (ring, mask, start + j0, count, reference);
+        copyFromRing (ring, mask, start + firstLag + j0, count + blocks * lagsPerBlock, compared);
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            __m256d sum0 = sums[b][0], sum1 = sums[b][1], sum2 = sums[b][2], sum3 = sums[b][3];
+            const float* lagged = compared + b * lagsPerBlock;
+
+            for (int j = 0; j < count; ++j)
+            {
+                const __m128 r = _mm_set1_ps (reference[j]);
+                sum0 = squareAndAdd (sum0, _mm256_cvtps_pd (_mm_sub_ps (r, _mm_loadu_ps (lagged + j))));
+                sum1 = squareAndAdd (sum1, _mm256_cvtps_pd (_mm_sub_ps (r, _mm_loadu_ps (lagged + j + 4))));
+                sum2 = squareAndAdd (sum2, _mm256_cvtps_pd (_mm_sub_ps (r, _mm_loadu_ps (lagged + j + 8))));
+                sum3 = squareAndAdd (sum3, _mm256_cvtps_pd (_mm_sub_ps (r, _mm_loadu_ps (lagged + j + 12))));
+            }
+
+            sums[b][0] = sum0; sums[b][1] = sum1; sums[b][2] = sum2; sums[b][3] = sum3;
+        }
+    }
+
+    alignas (32) double lanes[blocksMax * lagsPerBlock];
+    for (int b = 0; b < blocks; ++b)
+        for (int v = 0; v < 4; ++v)
+            _mm256_store_pd (lanes + b * lagsPerBlock + 4 * v, sums[b][v]);
+    for (int i = 0; i < lagCount; ++i)
+        out[i] = lanes[i];
+}
+}
+
+#endif

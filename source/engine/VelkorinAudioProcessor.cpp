@@ -1,0 +1,132 @@
+#include "VelkorinAudioProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+    // A non-finite sample counts as silence, and an absurdly loud one is
+    // limited so that the filters stay well inside their range.
+    float sanitise (float x) noexcept
+    {
+        if (! std::isfinite (x))
+            return 0.0f;
+        return juce::jlimit (-100.0f, 100.0f, x);
+    }
+}
+
+VelkorinAudioProcessor::VelkorinAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    auto parameter = std::make_unique<juce::AudioParameterInt> (juce::ParameterID { "a4", 1 }, "A4 (Hz)",
+                                                                minA4, maxA4, defaultA4);
+    a4Parameter = parameter.get();
+    addParameter (parameter.release());
+
+    prepareAnalyser (48000.0);
+}
+
+VelkorinAudioProcessor::~VelkorinAudioProcessor() = default;
+
+const juce::String VelkorinAudioProcessor::getName() const { return "VELKORIN"; }
+
+void VelkorinAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    prepareAnalyser (sampleRate);
+}
+
+void VelkorinAudioProcessor::prepareAnalyser (double sampleRate)
+{
+    analyser.prepare (sampleRate);
+
+    // The publication reset: the current reading starts again, the history
+    // carries on across the change of rate.
+    const int samplesPerHop = analyser.decimation * PitchAnalyser::hopLength;
+    analyser.secondsPerHop.store ((double) samplesPerHop / sampleRate);
+    analyser.centsCount = 0;
+    analyser.frequency.store (0.0f);
+    analyser.stability.store (0.0f);
+}
+
+void VelkorinAudioProcessor::releaseResources() {}
+
+void VelkorinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int numSamples = buffer.getNumSamples();
+    if (getTotalNumInputChannels() < 1 || buffer.getNumChannels() < 1 || numSamples < 1)
+        return;
+
+    const float* left = buffer.getReadPointer (0);
+    const float* right = (getTotalNumInputChannels() >= 2 && buffer.getNumChannels() >= 2)
+                             ? buffer.getReadPointer (1)
+                             : nullptr;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float mono = right != nullptr ? (left[i] + right[i]) * 0.5f : left[i];
+        analyser.pushSample (sanitise (mono));
+    }
+}
+
+double VelkorinAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool VelkorinAudioProcessor::acceptsMidi() const { return false; }
+bool VelkorinAudioProcessor::producesMidi() const { return false; }
+
+juce::AudioProcessorEditor* VelkorinAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool VelkorinAudioProcessor::hasEditor() const { return true; }
+int VelkorinAudioProcessor::getNumPrograms() { return 1; }
+int VelkorinAudioProcessor::getCurrentProgram() { return 0; }
+void VelkorinAudioProcessor::setCurrentProgram (int) {}
+const juce::String VelkorinAudioProcessor::getProgramName (int) { return {}; }
+void VelkorinAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void VelkorinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::ValueTree state ("VELKORIN");
+    state.setProperty ("version", 1, nullptr);
+    state.setProperty ("a4", a4Parameter->get(), nullptr);
+
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void VelkorinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr)
+        return;
+
+    const auto state = juce::ValueTree::fromXml (*xml);
+    if (! state.hasType ("VELKORIN"))
+        return;
+
+    const int restored = state.getProperty ("a4", defaultA4);
+    *a4Parameter = juce::jlimit (minA4, maxA4, restored);
+}
+
+bool VelkorinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto input = layouts.getMainInputChannelSet();
+    const auto output = layouts.getMainOutputChannelSet();
+    return input == output
+        && (output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo());
+}
+
+void VelkorinAudioProcessor::setA4 (int value)
+{
+    a4Parameter->beginChangeGesture();
+    *a4Parameter = juce::jlimit (minA4, maxA4, value);
+    a4Parameter->endChangeGesture();
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new VelkorinAudioProcessor();
+}
