@@ -1,5 +1,7 @@
 #include "VelkorinAudioProcessor.h"
 
+#include "VelkorinEditor.h"
+
 #include <cmath>
 
 namespace
@@ -77,7 +79,7 @@ bool VelkorinAudioProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* VelkorinAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VelkorinEditor (*this);
 }
 
 bool VelkorinAudioProcessor::hasEditor() const { return true; }

@@ -1,3 +1,5 @@
+#include "WindowManagerAtoms.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -5,6 +7,7 @@
 // before any of them is created.
 int main (int argc, char** argv)
 {
+    test_display::makeWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     ::testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,248 @@
+#include "EditorTestSupport.h"
+
+#include <cmath>
+
+using namespace editor_test;
+
+// At 640 x 400 the history panel is (12, 227, 616, 163): the plot is
+// (74, 235, 544, 131) with its middle at y 300.5 and its right edge at 618;
+// at 48 kHz each entry is 512 / 48000 s, 0.58 pixels apart.
+namespace
+{
+    constexpr double hop48k = 512.0 / 48000.0;
+
+    float entryX (int j) { return 618.0f - (float) (j * hop48k / 10.0) * 544.0f; }
+
+    // How far a pixel has moved from the panel towards the accent colour:
+    // 0 for the bare panel, 1 for a fully covered opaque accent trace.
+    float accentStrength (juce::Colour pixel)
+    {
+        return (float) (pixel.getGreen() - Palette::panel.getGreen())
+             / (float) (Palette::accent.getGreen() - Palette::panel.getGreen());
+    }
+
+    // A level trace of entries 0 .. newest-to-oldest drawn as separate
+    // two-point segments, each laid over the pixel by its own coverage.
+    juce::Colour levelTraceColour (int pixelX, int entries, juce::Colour colour, float alpha)
+    {
+        double panelWeight = 1.0;
+        for (int j = 1; j < entries; ++j)
+        {
+            const double overlap = std::min ((double) entryX (j - 1), pixelX + 1.0) - std::max ((double) entryX (j), (double) pixelX);
+            if (overlap > 0.0)
+                panelWeight *= 1.0 - alpha * overlap;
+        }
+        return Palette::panel.interpolatedWith (colour, (float) (1.0 - panelWeight));
+    }
+
+    // The y of a horizontal line of the grid, found as the centroid of the
+    // rows a column of pixels is darkened or lightened in around it.
+    float lineCentre (const juce::Image& image, int x, float expectedY, juce::Colour lineColour)
+    {
+        const float full = lineColour.getPerceivedBrightness() - Palette::panel.getPerceivedBrightness();
+        float sum = 0.0f, weighted = 0.0f;
+        for (int y = (int) expectedY - 3; y <= (int) expectedY + 3; ++y)
+        {
+            const float weight = (image.getPixelAt (x, y).getPerceivedBrightness() - Palette::panel.getPerceivedBrightness()) / full;
+            sum += weight;
+            weighted += weight * ((float) y + 0.5f);
+        }
+        return sum > 0.0f ? weighted / sum : -1.0f;
+    }
+
+    void fillHistory (PitchAnalyser& analyser, int entries, float frequency, float stability)
+    {
+        for (int i = 0; i < entries; ++i)
+            appendHistory (analyser, frequency, stability);
+    }
+
+    juce::Image renderAt (EditorUnderTest& t, int lastNote)
+    {
+        t.editor->lastNote = lastNote;
+        return renderEditor (*t.editor);
+    }
+
+    const juce::Rectangle<int> promptBox { 74, 308, 544, 58 };
+}
+
+TEST (HistoryPanel, ZoomedGridLinesWithoutAHistory)
+{
+    EditorUnderTest t;
+    const auto image = renderAt (t, 69);
+
+    EXPECT_TRUE (pixelIs (image, 300, 300, Palette::control.brighter (0.25f))) << "centre line, y 300 .. 301";
+    EXPECT_TRUE (pixelIs (image, 300, 299, Palette::panel));
+
+    for (const float y : { 355.08f, 327.79f, 273.21f, 245.92f })
+        EXPECT_NEAR (lineCentre (image, 300, y, Palette::control), y, 0.15f) << "grid line at " << y;
+
+    EXPECT_TRUE (pixelIs (image, 20, 300, Palette::panel)) << "panel background left of the labels";
+}
+
+TEST (HistoryPanel, WideGridOnceAPitchStraysMoreThanHalfASemitone)
+{
+    struct Case
+    {
+        double offset;
+        bool wide;
+    };
+
+    for (const auto c : { Case { 0.45, false }, Case { -0.45, false }, Case { 0.55, true }, Case { -0.7, true } })
+    {
+        EditorUnderTest t;
+        fillHistory (t.processor.analyser, 3, frequencyOfNote (69.0), 0.9f);
+        appendHistory (t.processor.analyser, frequencyOfNote (69.0 + c.offset), 0.9f);
+        fillHistory (t.processor.analyser, 3, frequencyOfNote (69.0), 0.9f);
+        const auto image = renderAt (t, 69);
+
+        const std::vector<float> lines = c.wide ? std::vector<float> { 352.9f, 326.7f, 274.3f, 248.1f }
+                                                : std::vector<float> { 355.08f, 327.79f, 273.21f, 245.92f };
+        for (const float y : lines)
+            EXPECT_NEAR (lineCentre (image, 200, y, Palette::control), y, 0.15f) << "offset " << c.offset << ", line " << y;
+    }
+}
+
+TEST (HistoryPanel, TimeAxisAndLabelsInDimText)
+{
+    EditorUnderTest t;
+    const auto image = renderAt (t, 69);
+
+    // "-10 s" at the plot's left edge, "-5 s" centred on 346, "now" ending at 618.
+    EXPECT_GT (countInk (image, { 74, 366, 40, 16 }, Palette::textDim), 10);
+    EXPECT_GT (countInk (image, { 326, 366, 40, 16 }, Palette::textDim), 10);
+    EXPECT_GT (countInk (image, { 588, 366, 30, 16 }, Palette::textDim), 10);
+    EXPECT_EQ (countInk (image, { 130, 366, 150, 16 }, Palette::textDim), 0);
+
+    // Grid labels in the column left of the plot; the centre one in text.
+    EXPECT_GT (countPixels (image, { 22, 292, 52, 16 }, Palette::text, 8), 10);
+    EXPECT_GT (countPixels (image, { 22, 240, 52, 12 }, Palette::textDim, 8), 10);
+}
+
+TEST (HistoryPanel, PromptOnlyBeforeTheFirstNote)
+{
+    EditorUnderTest t;
+    const auto before = renderAt (t, -1);
+    EXPECT_GT (countPixels (before, promptBox, Palette::textDim, 8), 50);
+    EXPECT_EQ (countPixels (before, { 22, 292, 52, 16 }, Palette::text, 30), 0) << "the centre label is dim before a note";
+    EXPECT_GT (countPixels (before, { 22, 292, 52, 16 }, Palette::textDim, 8), 10);
+
+    const auto after = renderAt (t, 69);
+    EXPECT_EQ (countPixels (after, promptBox, Palette::textDim, 30), 0);
+
+    // Losing the pitch later does not bring the prompt back.
+    t.editor->readingState = ReadingState::noPitch;
+    const auto lost = renderAt (t, 69);
+    EXPECT_EQ (countPixels (lost, promptBox, Palette::textDim, 30), 0);
+}
+
+// Entries 20 cents sharp of A4 sit at y 278.67 on the zoomed grid; the trace
+// is 2 pixels thick, so row 278 is fully covered where it runs.
+TEST (HistoryPanel, GapBreaksTheTrace)
+{
+    EditorUnderTest t;
+    auto& analyser = t.processor.analyser;
+    const float sharp = frequencyOfNote (69.2);
+
+    fillHistory (analyser, 140, sharp, 1.0f);   // j = 199 .. 60
+    fillHistory (analyser, 10, 0.0f, 0.0f);     // j = 59 .. 50: no pitch
+    fillHistory (analyser, 50, sharp, 1.0f);    // j = 49 .. 0
+    const auto image = renderAt (t, 69);
+
+    EXPECT_GT (accentStrength (image.getPixelAt ((int) entryX (20), 278)), 0.6f);
+    EXPECT_TRUE (pixelIs (image, (int) entryX (20), 275, Palette::panel)) << "2 pixels thick";
+    EXPECT_TRUE (pixelIs (image, (int) entryX (55), 278, Palette::panel)) << "the gap";
+    EXPECT_GT (accentStrength (image.getPixelAt ((int) entryX (100), 278)), 0.6f);
+    EXPECT_TRUE (pixelIs (image, (int) entryX (250), 278, Palette::panel)) << "older than the history";
+}
+
+// Two levels a jump apart on either side of A4; between them only the step
+// from entry 100 to entry 99 can be drawn.
+TEST (HistoryPanel, JumpOfHalfASemitoneOrMoreIsNotJoined)
+{
+    struct Case
+    {
+        double jump;
+        bool joined;
+    };
+
+    for (const auto c : { Case { 0.4, true }, Case { 0.6, false } })
+    {
+        EditorUnderTest t;
+        auto& analyser = t.processor.analyser;
+        fillHistory (analyser, 100, frequencyOfNote (69.0 - c.jump / 2.0), 1.0f);
+        fillHistory (analyser, 100, frequencyOfNote (69.0 + c.jump / 2.0), 1.0f);
+        const auto image = renderAt (t, 69);
+
+        float strongest = 0.0f;
+        for (int x = (int) entryX (100) - 1; x <= (int) entryX (99) + 1; ++x)
+            for (int y = 296; y <= 305; ++y)
+                strongest = std::max (strongest, accentStrength (image.getPixelAt (x, y)));
+
+        if (c.joined)
+            EXPECT_GT (strongest, 0.6f) << "jump " << c.jump;
+        else
+            EXPECT_LT (strongest, 0.4f) << "jump " << c.jump;
+    }
+}
+
+TEST (HistoryPanel, TraceColourAndAlphaFollowStability)
+{
+    struct Case
+    {
+        float stability;
+        juce::Colour colour;
+        float alpha;
+    };
+
+    for (const auto c : { Case { 0.2f, Palette::sand, 0.4f }, Case { 0.59f, Palette::sand, 0.6925f },
+                          Case { 0.6f, Palette::accent, 0.7f }, Case { 1.0f, Palette::accent, 1.0f } })
+    {
+        EditorUnderTest t;
+        fillHistory (t.processor.analyser, 100, frequencyOfNote (69.2), c.stability);
+        const auto image = renderAt (t, 69);
+
+        for (const int x : { 560, 590, 600 })
+            EXPECT_TRUE (pixelIs (image, x, 278, levelTraceColour (x, 100, c.colour, c.alpha), 5))
+                << "stability " << c.stability;
+    }
+
+    // Below 0.2 an entry is a gap: nothing is drawn.
+    EditorUnderTest t;
+    fillHistory (t.processor.analyser, 100, frequencyOfNote (69.2), 0.19f);
+    EXPECT_TRUE (pixelIs (renderAt (t, 69), 590, 278, Palette::panel));
+}
+
+TEST (HistoryPanel, SingleEntryBetweenGapsDrawsNothing)
+{
+    EditorUnderTest t;
+    auto& analyser = t.processor.analyser;
+    fillHistory (analyser, 5, 0.0f, 0.0f);
+    appendHistory (analyser, frequencyOfNote (69.2), 1.0f);
+    fillHistory (analyser, 5, 0.0f, 0.0f);
+    const auto image = renderAt (t, 69);
+    for (int x = 600; x < 618; ++x)
+        EXPECT_TRUE (pixelIs (image, x, 278, Palette::panel)) << x;
+}
+
+// A full window at 48 kHz reaches the plot's left edge; at 16 kHz, where a
+// hop is 8 ms, the 1024 entries cover only 8.19 s and stop short of it.
+TEST (HistoryPanel, WindowReachesTheLeftEdgeOnlyWhenTheHistoryCoversTenSeconds)
+{
+    struct Case
+    {
+        double sampleRate;
+        bool reachesLeftEdge;
+    };
+
+    for (const auto c : { Case { 48000.0, true }, Case { 16000.0, false } })
+    {
+        EditorUnderTest t;
+        t.processor.prepareToPlay (c.sampleRate, 512);
+        fillHistory (t.processor.analyser, 1100, frequencyOfNote (69.2), 1.0f);
+        const auto image = renderAt (t, 69);
+
+        EXPECT_EQ (accentStrength (image.getPixelAt (75, 278)) > 0.6f, c.reachesLeftEdge) << c.sampleRate;
+        EXPECT_GT (accentStrength (image.getPixelAt (200, 278)), 0.6f) << c.sampleRate;
+        EXPECT_TRUE (pixelIs (image, 73, 278, Palette::panel)) << "clipped to the plot";
+    }
+}
