@@ -1,8 +1,9 @@
 #include "DisplayedFrequency.h"
 
+#include "TestSignals.h"
+
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -115,10 +116,8 @@ TEST (DisplayedFrequency, FollowsTheAnalysersOwnPublication)
     auto analyser = std::make_unique<PitchAnalyser>();
     analyser->prepare (48000.0);
 
-    constexpr double pi = 3.14159265358979323846;
-
-    for (int n = 0; n < 48000; ++n)
-        analyser->pushSample ((float) (0.5 * std::sin (2.0 * pi * 220.0 * n / 48000.0)));
+    for (const auto x : testSignals::sine (220.0, 48000.0, 48000))
+        analyser->pushSample (x);
 
     ASSERT_GT (analyser->frequency.load(), 0.0f);
     ASSERT_GE (analyser->stability.load(), 0.6f);
