@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 // Points the user's home folder, where the settings file lives, at a fresh
 // temporary folder and clears the locale variables, for the lifetime of the
@@ -16,7 +17,7 @@ public:
     TemporaryHome()
     {
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("velkorin-home", {}, false);
+                     .getNonexistentChildFile ("velkorin-home-" + juce::String (::getpid()), {}, false);
         folder.createDirectory();
 
         for (auto& variable : saved)

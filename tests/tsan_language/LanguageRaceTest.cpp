@@ -48,29 +48,32 @@ namespace
 
 // Views on several threads ask for the language while the language button
 // stores a new one; the first readers all find the cache empty and read the
-// settings file at the same time, each through its own settings object.
+// settings file at the same time, each through its own settings object. A
+// reader still busy with the file when the button stores its choice must not
+// overwrite that choice with the older value of the file.
 TEST (LanguageRace, ReadersAndAToggleShareThePreferenceWithoutRaces)
 {
     TemporaryHome home;
     TemporaryHome::setLocale (nullptr, nullptr, "es_ES.UTF-8");
     home.writeLanguage ("1");
-    cachedLanguage.store (-1);
 
-    readConcurrently (4, [&]
+    for (int round = 0; round < 20; ++round)
     {
-        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        cachedLanguage.store (-1);
 
-        for (int toggle = 0; toggle < 200; ++toggle)
+        readConcurrently (4, []
         {
-            cachedLanguage.exchange (toggle % 2 == 0 ? languageSpanish : languageEnglish);
-            std::this_thread::yield();
-        }
+            for (int toggle = 0; toggle < 20; ++toggle)
+            {
+                cachedLanguage.exchange (toggle % 2 == 0 ? languageEnglish : languageSpanish);
+                std::this_thread::yield();
+            }
+        });
 
-        cachedLanguage.exchange (languageSpanish);
-    });
+        ASSERT_EQ (cachedLanguage.load(), languageSpanish) << "round " << round;
+        ASSERT_FALSE (isEnglish());
+    }
 
-    EXPECT_EQ (cachedLanguage.load(), languageSpanish);
-    EXPECT_FALSE (isEnglish());
     cachedLanguage.store (-1);
 }
 
