@@ -25,14 +25,22 @@ TEST (Controller, OffersTheA4ParameterAndTheFrameworksBypass)
     EXPECT_EQ (plugin.controller()->getParamNormalized (bypass->id), 0.0);
 }
 
-TEST (Controller, PlainAndNormalisedA4ValuesRoundTrip)
+class A4Conversions : public testing::Test
 {
-    VelkorinInstance plugin;
-    ASSERT_TRUE (plugin.isReady());
-    const auto a4 = plugin.a4Parameter();
-    ASSERT_TRUE (a4.has_value());
-    auto* controller = plugin.controller();
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (plugin.isReady());
+        ASSERT_TRUE (a4.has_value());
+    }
 
+    VelkorinInstance plugin;
+    const std::optional<ParameterInfo> a4 = plugin.a4Parameter();
+    IEditController* controller = plugin.controller();
+};
+
+TEST_F (A4Conversions, PlainAndNormalisedValuesRoundTrip)
+{
     for (const double hertz : { 415.0, 466.0 })
     {
         SCOPED_TRACE (hertz);
@@ -42,14 +50,8 @@ TEST (Controller, PlainAndNormalisedA4ValuesRoundTrip)
 }
 
 // How the host shows A4 and reads what the user types: whole hertz.
-TEST (Controller, WritesAndReadsA4AsWholeHertz)
+TEST_F (A4Conversions, TextIsWholeHertz)
 {
-    VelkorinInstance plugin;
-    ASSERT_TRUE (plugin.isReady());
-    const auto a4 = plugin.a4Parameter();
-    ASSERT_TRUE (a4.has_value());
-    auto* controller = plugin.controller();
-
     for (const int hertz : { minA4, 432, defaultA4, 442, maxA4 })
     {
         SCOPED_TRACE (hertz);
@@ -57,7 +59,7 @@ TEST (Controller, WritesAndReadsA4AsWholeHertz)
         ASSERT_EQ (controller->getParamStringByValue (a4->id, normalisedA4 (hertz), text), kResultOk);
         EXPECT_EQ (toUtf8 (text), std::to_string (hertz));
 
-        const auto typed = Steinberg::Vst::StringConvert::convert (std::to_string (hertz));
+        const auto typed = StringConvert::convert (std::to_string (hertz));
         ParamValue normalised = -1.0;
         ASSERT_EQ (controller->getParamValueByString (a4->id, const_cast<TChar*> (toTChar (typed)), normalised), kResultOk);
         EXPECT_NEAR (normalised, normalisedA4 (hertz), 1e-6);

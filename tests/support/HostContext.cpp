@@ -18,51 +18,38 @@ const Type* HostAttributeList::find (AttrID id) const
     return entry != values.end() ? std::get_if<Type> (&entry->second) : nullptr;
 }
 
-tresult PLUGIN_API HostAttributeList::setInt (AttrID id, int64 value)
+template <typename Type>
+tresult HostAttributeList::store (AttrID id, Type value)
 {
     if (id == nullptr)
         return kInvalidArgument;
 
-    values[id] = value;
+    values[id] = std::move (value);
     return kResultOk;
 }
 
-tresult PLUGIN_API HostAttributeList::getInt (AttrID id, int64& value)
+template <typename Type>
+tresult HostAttributeList::load (AttrID id, Type& value) const
 {
-    if (const auto* stored = find<int64> (id))
-    {
-        value = *stored;
-        return kResultOk;
-    }
-    return kResultFalse;
-}
+    const auto* stored = find<Type> (id);
+    if (stored == nullptr)
+        return kResultFalse;
 
-tresult PLUGIN_API HostAttributeList::setFloat (AttrID id, double value)
-{
-    if (id == nullptr)
-        return kInvalidArgument;
-
-    values[id] = value;
+    value = *stored;
     return kResultOk;
 }
 
-tresult PLUGIN_API HostAttributeList::getFloat (AttrID id, double& value)
-{
-    if (const auto* stored = find<double> (id))
-    {
-        value = *stored;
-        return kResultOk;
-    }
-    return kResultFalse;
-}
+tresult PLUGIN_API HostAttributeList::setInt (AttrID id, int64 value) { return store (id, value); }
+tresult PLUGIN_API HostAttributeList::getInt (AttrID id, int64& value) { return load (id, value); }
+tresult PLUGIN_API HostAttributeList::setFloat (AttrID id, double value) { return store (id, value); }
+tresult PLUGIN_API HostAttributeList::getFloat (AttrID id, double& value) { return load (id, value); }
 
 tresult PLUGIN_API HostAttributeList::setString (AttrID id, const Vst::TChar* string)
 {
-    if (id == nullptr || string == nullptr)
+    if (string == nullptr)
         return kInvalidArgument;
 
-    values[id] = std::u16string (reinterpret_cast<const char16_t*> (string));
-    return kResultOk;
+    return store (id, std::u16string (reinterpret_cast<const char16_t*> (string)));
 }
 
 tresult PLUGIN_API HostAttributeList::getString (AttrID id, Vst::TChar* string, uint32 sizeInBytes)
@@ -81,12 +68,11 @@ tresult PLUGIN_API HostAttributeList::getString (AttrID id, Vst::TChar* string, 
 
 tresult PLUGIN_API HostAttributeList::setBinary (AttrID id, const void* data, uint32 sizeInBytes)
 {
-    if (id == nullptr || (data == nullptr && sizeInBytes > 0))
+    if (data == nullptr && sizeInBytes > 0)
         return kInvalidArgument;
 
     const auto* bytes = static_cast<const char*> (data);
-    values[id] = std::vector<char> (bytes, bytes + sizeInBytes);
-    return kResultOk;
+    return store (id, std::vector<char> (bytes, bytes + sizeInBytes));
 }
 
 tresult PLUGIN_API HostAttributeList::getBinary (AttrID id, const void*& data, uint32& sizeInBytes)

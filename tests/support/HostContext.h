@@ -31,6 +31,10 @@ private:
 
     template <typename Type>
     const Type* find (AttrID id) const;
+    template <typename Type>
+    Steinberg::tresult store (AttrID id, Type value);
+    template <typename Type>
+    Steinberg::tresult load (AttrID id, Type& value) const;
 
     std::map<std::string, Value> values;
 };
