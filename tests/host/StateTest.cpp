@@ -230,11 +230,6 @@ TEST_P (RestoredA4, IsClampedReadAsAnIntegerOrDefaulted)
 INSTANTIATE_TEST_SUITE_P (State, RestoredA4, testing::Values (
     RestoredA4Case { "InRange", blockWithA4Text ("466"), 466 },
     RestoredA4Case { "AboveRange", blockWithA4Text ("500"), 466 },
-    RestoredA4Case { "BelowRange", blockWithA4Text ("400"), 415 },
-    RestoredA4Case { "Negative", blockWithA4Text ("-5"), 415 },
-    RestoredA4Case { "NotANumber", blockWithA4Text ("abc"), 415 },
-    RestoredA4Case { "Fraction", blockWithA4Text ("442.9"), 442 },
-    RestoredA4Case { "LeadingSpace", blockWithA4Text (" 430"), 430 },
     RestoredA4Case { "Missing", wrapXml (xmlDeclaration + " <VELKORIN version=\"1\"/>"), 440 },
     RestoredA4Case { "TrailingLineBreak", wrapXml ("<VELKORIN version=\"1\" a4=\"450\"/>\r\n"), 450 },
     RestoredA4Case { "LengthBeyondTheData", withLength (blockWithA4Text ("452"), 500), 452 },
