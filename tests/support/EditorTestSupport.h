@@ -2,45 +2,19 @@
 
 #include "Language.h"
 #include "Palette.h"
+#include "TemporaryHome.h"
 #include "VelkorinAudioProcessor.h"
 #include "VelkorinEditor.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace editor_test
 {
-
-// Points the per-user folders at a fresh temporary folder for the life of
-// the object, so the settings file of a test never touches the real one.
-class TemporaryHome
-{
-public:
-    TemporaryHome()
-        : folder (juce::File::createTempFile ("velkorin-home"))
-    {
-        folder.createDirectory();
-        if (const char* home = std::getenv ("HOME"))
-            previousHome = home;
-        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~TemporaryHome()
-    {
-        setenv ("HOME", previousHome.c_str(), 1);
-        folder.deleteRecursively();
-    }
-
-    const juce::File folder;
-
-private:
-    std::string previousHome;
-};
 
 // What a host hears from the A4 parameter: gesture starts and ends, and every
 // value passed on, as the whole number of hertz.

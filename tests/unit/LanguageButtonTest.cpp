@@ -64,8 +64,7 @@ TEST (LanguageButton, SettingsFileHoldsTheKeyAsXml)
     EditorUnderTest t (true);
     t.editor->toggleLanguage();
 
-    const auto file = openSettingsFile()->getFile();
-    EXPECT_TRUE (file.isAChildOf (home.folder)) << file.getFullPathName();
+    const auto file = home.settingsFile();
     ASSERT_TRUE (file.existsAsFile());
 
     const auto xml = juce::XmlDocument::parse (file);
@@ -98,9 +97,7 @@ TEST (LanguageButton, StaleButtonOfASecondEditor)
 TEST (LanguageButton, UnwritableSettingsStillSwitchTheLanguage)
 {
     TemporaryHome home;
-    const auto settingsFolder = openSettingsFile()->getFile().getParentDirectory();
-    ASSERT_TRUE (settingsFolder.getParentDirectory().createDirectory());
-    ASSERT_TRUE (settingsFolder.replaceWithText ("not a folder"));
+    ASSERT_TRUE (home.settingsFolder().replaceWithText ("not a folder"));
 
     EditorUnderTest t (true);
     t.editor->toggleLanguage();

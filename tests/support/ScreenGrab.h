@@ -1,0 +1,12 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace test_display
+{
+
+// What the display shows in an area of the screen, child windows of other
+// programs or libraries included, as an opaque image.
+juce::Image grabScreenArea (juce::Rectangle<int> area);
+
+} // namespace test_display
