@@ -176,3 +176,42 @@ TEST (AboutBox, OpensAsItsOwnWindowAndOutlivesTheEditor)
             box->exitModalState (0);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 }
+
+// Every text the panels paint follows the language from the next paint on:
+// the note name, the verdict, the grid's centre label, "now" and the prompt.
+TEST (LanguageButton, PaintedTextsFollowTheToggle)
+{
+    TemporaryHome home;
+    EditorUnderTest t (true);
+    auto& editor = *t.editor;
+    editor.lastNote = -1;
+
+    const juce::Rectangle<int> verdict { 329, 183, 82, 20 }, now { 558, 366, 60, 16 }, prompt { 74, 308, 544, 58 },
+        centreLabel { 22, 292, 52, 16 };
+
+    const auto english = renderEditor (editor);
+    editor.toggleLanguage();
+    const auto spanish = renderEditor (editor);
+    editor.toggleLanguage();
+    const auto englishAgain = renderEditor (editor);
+
+    auto differs = [] (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return true;
+        return false;
+    };
+
+    for (const auto& area : { verdict, now, prompt, centreLabel })
+    {
+        EXPECT_TRUE (differs (english, spanish, area)) << area.toString();
+        EXPECT_FALSE (differs (english, englishAgain, area)) << area.toString();
+    }
+
+    editor.lastNote = 69;
+    const auto noteEnglish = renderEditor (editor);
+    editor.toggleLanguage();
+    EXPECT_TRUE (differs (noteEnglish, renderEditor (editor), { 30, 72, 220, 107 })) << "A4 / La4 and their other names";
+}
