@@ -222,10 +222,25 @@ TEST (A4Controls, ListChoices)
 }
 
 // The list shown for real: a choice reaches the parameter while the editor
-// lives, and is dropped once the editor has been closed.
-TEST (A4Controls, ListResultAfterTheEditorClosedIsDropped)
+// lives, a dismissal sends nothing, and a choice made after the editor was
+// closed is dropped.
+TEST (A4Controls, RealListChoiceDismissalAndLateResult)
 {
-    for (const bool closeFirst : { false, true })
+    struct Case
+    {
+        const char* what;
+        bool closeEditorFirst;
+        bool dismiss;
+        Events expected;
+    };
+
+    const Case cases[] = {
+        { "choice", false, false, changedTo (415) },
+        { "dismissal", false, true, {} },
+        { "choice after the editor closed", true, false, {} },
+    };
+
+    for (const auto& c : cases)
     {
         EditorUnderTest t;
         t.editor->addToDesktop (0);
@@ -234,18 +249,18 @@ TEST (A4Controls, ListResultAfterTheEditorClosedIsDropped)
 
         t.editor->showA4Menu();
         auto* menu = findMenuWindow();
-        ASSERT_NE (menu, nullptr);
+        ASSERT_NE (menu, nullptr) << c.what;
 
-        if (closeFirst)
+        if (c.closeEditorFirst)
             t.editor.reset();
 
-        chooseFirstItem (*menu);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
-
-        if (closeFirst)
-            EXPECT_TRUE (host.events.empty());
+        if (c.dismiss)
+            menu->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
         else
-            EXPECT_EQ (host.events, changedTo (415));
+            chooseFirstItem (*menu);
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        EXPECT_EQ (host.events, c.expected) << c.what;
 
         juce::PopupMenu::dismissAllActiveMenus();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
