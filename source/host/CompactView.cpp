@@ -45,7 +45,7 @@ namespace
                  cents,
                  stateColour (state, cents),
                  noteName (note, isEnglish()),
-                 (cents >= 0.05 ? "+" : "") + formatNumber (cents, 1) };
+                 compactCentsText (cents) };
     }
 
     juce::Colour noteColour (ReadingState state)
@@ -203,6 +203,11 @@ void drawMiniView (juce::Graphics& g, juce::Rectangle<int> bounds, const Velkori
         drawSideBySide (g, inner, reading);
     else
         drawStacked (g, inner, reading);
+}
+
+juce::String compactCentsText (double cents)
+{
+    return (cents >= 0.05 ? "+" : "") + formatNumber (cents, 1);
 }
 
 void drawMiniMeter (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colour, double cents)

@@ -21,5 +21,9 @@ Steinberg::TPtrInt paintIntoHostBitmap (ReaperEmbed& embed,
 // side-by-side or a stacked layout by the room there is.
 void drawMiniView (juce::Graphics& g, juce::Rectangle<int> bounds, const VelkorinAudioProcessor& processor);
 
+// The cents as the compact view writes them: one decimal, with "+" from
+// +0.05 up (what rounds to a positive tenth) and the minus sign U+2212 below.
+juce::String compactCentsText (double cents);
+
 // The ±50-cent meter: its track, the ±3-cent in-tune band and the needle.
 void drawMiniMeter (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colour, double cents);
