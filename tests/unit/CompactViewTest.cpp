@@ -139,6 +139,8 @@ namespace
         juce::Rectangle<float> note;     // logical rectangle the note text stays in
     };
 
+    void PrintTo (const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
     const LayoutCase layoutCases[] = {
         { "smallest40x24",      40,  24, 1.0, Layout::noteOnly,   {},                               { 3, 3, 34, 18 } },
         { "inner60x30",         66,  36, 1.0, Layout::sideBySide, { 34.2f, 26.4f, 26.8f, 6.6f },    { 3, 3, 25, 30 } },
@@ -210,6 +212,8 @@ namespace
         int logicalWidth, logicalHeight;
     };
 
+    void PrintTo (const RoundingCase& c, std::ostream* os) { *os << c.name; }
+
     const RoundingCase roundingCases[] = {
         { "width101at1_5",  101,  40, 1.5,  67, 27 },
         { "width101at2",    101,  40, 2.0,  50, 20 },
@@ -278,6 +282,8 @@ namespace
         double cents;
         juce::Colour reading, note;
     };
+
+    void PrintTo (const StateCase& c, std::ostream* os) { *os << c.name; }
 
     const StateCase stateCases[] = {
         { "stableInTune",      440.0f,            0.9f,  {},      440,   0.0, Palette::accent,  Palette::text },
