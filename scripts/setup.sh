@@ -17,7 +17,7 @@ PACKAGES=(dpkg-dev xz-utils patch cmake g++ make pkgconf ninja-build
           libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
           libxrender-dev libxcomposite-dev libfreetype-dev libfontconfig-dev
           libpng-dev libjpeg-dev zlib1g-dev libgtest-dev xvfb xauth
-          fonts-dejavu-core debian-archive-keyring)
+          fonts-dejavu-core debian-archive-keyring python3)
 
 log() { printf '[setup] %s\n' "$*"; }
 

@@ -1,5 +1,7 @@
 #include "DifferenceKernels.h"
 
+#include <initializer_list>
+
 namespace plainKernels
 {
     void differenceFunction (const float* frame, int windowLength, int maxLag, double* d) noexcept
@@ -44,22 +46,56 @@ namespace
         LagDifferences lagDifferences = plainKernels::lagDifferences;
     };
 
-    // Chosen once when the module loads, so the audio thread never pays for
-    // (or locks on) the choice.
-    Kernels chooseKernels() noexcept
+    Kernels kernelsFor (KernelSet set) noexcept
     {
         Kernels kernels;
        #if VELKORIN_HAS_AVX2_KERNELS
-        if (avx2Kernels::isSupported())
+        if (set != KernelSet::plain)
         {
             kernels.differenceFunction = avx2Kernels::differenceFunction;
             kernels.lagDifferences = avx2Kernels::lagDifferences;
         }
+        // The refinement compares only a dozen lags, too few to fill eight
+        // lanes, so it keeps the AVX2 loop.
+        if (set == KernelSet::avx512)
+            kernels.differenceFunction = avx512Kernels::differenceFunction;
        #endif
         return kernels;
     }
 
-    const Kernels kernels = chooseKernels();
+    // Chosen once when the module loads, so the audio thread never pays for
+    // (or locks on) the choice.
+    Kernels kernels = kernelsFor (fastestKernelSet());
+}
+
+bool isKernelSetSupported (KernelSet set) noexcept
+{
+    switch (set)
+    {
+       #if VELKORIN_HAS_AVX2_KERNELS
+        case KernelSet::avx2:   return avx2Kernels::isSupported();
+        case KernelSet::avx512: return avx2Kernels::isSupported() && avx512Kernels::isSupported();
+       #else
+        case KernelSet::avx2:
+        case KernelSet::avx512: return false;
+       #endif
+        case KernelSet::plain:  break;
+    }
+    return true;
+}
+
+KernelSet fastestKernelSet() noexcept
+{
+    for (auto set : { KernelSet::avx512, KernelSet::avx2 })
+        if (isKernelSetSupported (set))
+            return set;
+    return KernelSet::plain;
+}
+
+void useKernelSet (KernelSet set) noexcept
+{
+    if (isKernelSetSupported (set))
+        kernels = kernelsFor (set);
 }
 
 void differenceFunction (const float* frame, int windowLength, int maxLag, double* d) noexcept

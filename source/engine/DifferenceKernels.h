@@ -20,6 +20,15 @@ void lagDifferences (const float* ring, int mask, int start, int length,
 // Sum over j < length of (x[start + lag + j]^2 + x[start + j]^2), in double.
 double pairEnergy (const float* ring, int mask, int start, int length, int lag) noexcept;
 
+// Which implementation the three functions above run. The fastest one the
+// processor supports is chosen when the module loads; the others exist so
+// that they can be checked against each other. Switch only while no
+// analysis runs.
+enum class KernelSet { plain, avx2, avx512 };
+bool isKernelSetSupported (KernelSet set) noexcept;
+void useKernelSet (KernelSet set) noexcept;
+KernelSet fastestKernelSet() noexcept;
+
 // The straightforward loops: always available, and the reference that the
 // vectorised versions are checked against.
 namespace plainKernels
@@ -30,12 +39,18 @@ namespace plainKernels
 }
 
 #if defined (__x86_64__) || defined (_M_X64)
- #define VELKORIN_HAS_AVX2_KERNELS 1
+ #define VELKORIN_HAS_AVX2_KERNELS 1  // and AVX-512 ones
 namespace avx2Kernels
 {
     bool isSupported() noexcept;
     void differenceFunction (const float* frame, int windowLength, int maxLag, double* d) noexcept;
     void lagDifferences (const float* ring, int mask, int start, int length,
                          int firstLag, int lagCount, double* out) noexcept;
+}
+
+namespace avx512Kernels
+{
+    bool isSupported() noexcept;
+    void differenceFunction (const float* frame, int windowLength, int maxLag, double* d) noexcept;
 }
 #endif

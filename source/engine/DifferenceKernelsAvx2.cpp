@@ -79,47 +79,59 @@ VELKORIN_AVX2 void differenceFunction (const float* frame, int windowLength, int
     }
 }
 
+// Sums for `vectors` (1 to 4) vectors of four lags side by side over one
+// chunk of samples, continuing from the sums passed in.
+template <int vectors>
+VELKORIN_AVX2 void accumulateLagBlock (const float* reference, const float* lagged, int count, __m256d* sums) noexcept
+{
+    __m256d s[vectors];
+    for (int v = 0; v < vectors; ++v)
+        s[v] = sums[v];
+
+    for (int j = 0; j < count; ++j)
+    {
+        const __m128 r = _mm_set1_ps (reference[j]);
+        for (int v = 0; v < vectors; ++v)
+            s[v] = squareAndAdd (s[v], _mm256_cvtps_pd (_mm_sub_ps (r, _mm_loadu_ps (lagged + j + 4 * v))));
+    }
+
+    for (int v = 0; v < vectors; ++v)
+        sums[v] = s[v];
+}
+
 VELKORIN_AVX2 void lagDifferences (const float* ring, int mask, int start, int length,
                                    int firstLag, int lagCount, double* out) noexcept
 {
-    constexpr int blocksMax = (maxLagSpan + lagsPerBlock - 1) / lagsPerBlock;
-    const int blocks = (lagCount + lagsPerBlock - 1) / lagsPerBlock;
-    __m256d sums[blocksMax][4];
-    for (auto& block : sums)
-        for (auto& sum : block)
-            sum = _mm256_setzero_pd();
+    constexpr int vectorsMax = (maxLagSpan + 3) / 4;
+    const int vectors = (lagCount + 3) / 4;
+    __m256d sums[vectorsMax];
+    for (auto& sum : sums)
+        sum = _mm256_setzero_pd();
 
     alignas (32) float reference[chunkLength];
-    alignas (32) float compared[chunkLength + blocksMax * lagsPerBlock];
+    alignas (32) float compared[chunkLength + vectorsMax * 4];
 
     for (int j0 = 0; j0 < length; j0 += chunkLength)
     {
         const int count = length - j0 < chunkLength ? length - j0 : chunkLength;
         copyFromRing (ring, mask, start + j0, count, reference);
-        copyFromRing (ring, mask, start + firstLag + j0, count + blocks * lagsPerBlock, compared);
+        copyFromRing (ring, mask, start + firstLag + j0, count + vectors * 4, compared);
 
-        for (int b = 0; b < blocks; ++b)
+        for (int v = 0; v < vectors; v += 4)
         {
-            __m256d sum0 = sums[b][0], sum1 = sums[b][1], sum2 = sums[b][2], sum3 = sums[b][3];
-            const float* lagged = compared + b * lagsPerBlock;
-
-            for (int j = 0; j < count; ++j)
+            switch (vectors - v)
             {
-                const __m128 r = _mm_set1_ps (reference[j]);
-                sum0 = squareAndAdd (sum0, _mm256_cvtps_pd (_mm_sub_ps (r, _mm_loadu_ps (lagged + j))));
-                sum1 = squareAndAdd (sum1, _mm256_cvtps_pd (_mm_sub_ps (r, _mm_loadu_ps (lagged + j + 4))));
-                sum2 = squareAndAdd (sum2, _mm256_cvtps_pd (_mm_sub_ps (r, _mm_loadu_ps (lagged + j + 8))));
-                sum3 = squareAndAdd (sum3, _mm256_cvtps_pd (_mm_sub_ps (r, _mm_loadu_ps (lagged + j + 12))));
+                case 1:  accumulateLagBlock<1> (reference, compared + 4 * v, count, sums + v); break;
+                case 2:  accumulateLagBlock<2> (reference, compared + 4 * v, count, sums + v); break;
+                case 3:  accumulateLagBlock<3> (reference, compared + 4 * v, count, sums + v); break;
+                default: accumulateLagBlock<4> (reference, compared + 4 * v, count, sums + v); break;
             }
-
-            sums[b][0] = sum0; sums[b][1] = sum1; sums[b][2] = sum2; sums[b][3] = sum3;
         }
     }
 
-    alignas (32) double lanes[blocksMax * lagsPerBlock];
-    for (int b = 0; b < blocks; ++b)
-        for (int v = 0; v < 4; ++v)
-            _mm256_store_pd (lanes + b * lagsPerBlock + 4 * v, sums[b][v]);
+    alignas (32) double lanes[vectorsMax * 4];
+    for (int v = 0; v < vectors; ++v)
+        _mm256_store_pd (lanes + 4 * v, sums[v]);
     for (int i = 0; i < lagCount; ++i)
         out[i] = lanes[i];
 }

@@ -76,11 +76,14 @@ struct PitchAnalyser
     std::atomic<float> stabilityHistory[historySize] {};
     std::atomic<std::uint32_t> historyCount { 0 };
 
-private:
-    // Estimation half of analyse(): an accepted frequency in hertz, or a
-    // value <= 0 for a miss. Leaves `aperiodicity` for the reading half.
+    // The two halves of analyse(). The estimate is an accepted frequency in
+    // hertz, or 0 for a miss, and leaves `aperiodicity` behind; the reading
+    // half takes it (any value <= 0 counts as a miss) and publishes.
     double estimateFrequency() noexcept;
     void updateReading (double acceptedFrequency) noexcept;
+
+private:
+    double refinePeriod (double periodEstimate, double* residual) const noexcept;
     double scoreStability() noexcept;
     void publish (double stabilityScore) noexcept;
 };

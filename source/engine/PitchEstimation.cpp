@@ -1,20 +1,56 @@
+#include "PitchEstimation.h"
+
 #include "DifferenceKernels.h"
 #include "PitchAnalyser.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace
+namespace pitchEstimation
 {
-    // Interpolated offset of the minimum between three neighbouring values of
-    // the normalised difference function, limited to one lag either way.
+    int findThresholdLag (const double* normalisedDifference, int minLag, int maxLag) noexcept
+    {
+        for (int lag = minLag; lag <= maxLag - 1; ++lag)
+            if (normalisedDifference[lag] < PitchAnalyser::periodThreshold)
+                return lag;
+        return -1;
+    }
+
+    int descendToMinimum (const double* normalisedDifference, int lag, int maxLag) noexcept
+    {
+        while (lag + 1 <= maxLag - 1 && normalisedDifference[lag] > normalisedDifference[lag + 1])
+            ++lag;
+        return lag;
+    }
+
     double coarseOffset (double y0, double y1, double y2) noexcept
     {
+        // No test of the curvature's sign: a coarse minimum is refined later.
         const double den = ((y1 * 2.0 - y2) - y0) * 2.0;
         const double offset = std::abs (den) > 1e-12 ? (y2 - y0) / den : 0.0;
         return std::clamp (offset, -1.0, 1.0);
     }
+
+    double refinedOffset (double before, double atBest, double after) noexcept
+    {
+        const double den = (before - 2.0 * atBest) + after;
+        if (! (den > 0.0))
+            return 0.0;
+        return std::clamp (((before - after) * 0.5) / den, -0.5, 0.5);
+    }
+
+    bool acceptsOctaveAbove (double halfPeriod, double residual) noexcept
+    {
+        return halfPeriod > 0.0 && residual < PitchAnalyser::periodThreshold;
+    }
+
+    bool isWithinRange (double frequency) noexcept
+    {
+        return frequency >= PitchAnalyser::minFrequency && frequency <= PitchAnalyser::maxFrequency;
+    }
 }
+
+using namespace pitchEstimation;
 
 double PitchAnalyser::estimateFrequency() noexcept
 {
@@ -42,22 +78,18 @@ double PitchAnalyser::estimateFrequency() noexcept
         normalisedDifference[lag] = running > 0.0 ? (lag * d) / running : 1.0;
     }
 
-    int lag = minLag;
-    while (lag <= maxLag - 1 && ! (normalisedDifference[lag] < periodThreshold))
-        ++lag;
-    if (lag > maxLag - 1)
+    const int crossing = findThresholdLag (normalisedDifference, minLag, maxLag);
+    if (crossing < 0)
         return 0.0;
 
-    while (lag + 1 <= maxLag - 1 && normalisedDifference[lag] > normalisedDifference[lag + 1])
-        ++lag;
+    const int lag = descendToMinimum (normalisedDifference, crossing, maxLag);
 
     const double y1 = normalisedDifference[lag];
     const double offset = coarseOffset (normalisedDifference[lag - 1], y1, normalisedDifference[lag + 1]);
     aperiodicity = y1 > 0.0 ? y1 : 0.0;
 
     const double coarsePeriod = lag + offset;
-    double residual = 1.0;
-    double period = refinePeriod (coarsePeriod * decimation, residual);
+    double period = refinePeriod (coarsePeriod * decimation, nullptr);
 
     double frequencyHz;
     if (period > 0.0)
@@ -66,7 +98,7 @@ double PitchAnalyser::estimateFrequency() noexcept
         {
             double octaveResidual = 1.0;
             const double halfPeriod = refinePeriod (0.5 * period, octaveResidual);
-            if (halfPeriod > 0.0 && octaveResidual < periodThreshold)
+            if (acceptsOctaveAbove (halfPeriod, octaveResidual))
                 period = halfPeriod;
         }
         frequencyHz = sampleRate / period;
@@ -76,12 +108,20 @@ double PitchAnalyser::estimateFrequency() noexcept
         frequencyHz = decimatedRate / coarsePeriod;
     }
 
-    return (frequencyHz >= minFrequency && frequencyHz <= maxFrequency) ? frequencyHz : 0.0;
+    return isWithinRange (frequencyHz) ? frequencyHz : 0.0;
 }
 
 double PitchAnalyser::refinePeriod (double periodEstimate, double& residual) const noexcept
 {
-    residual = 1.0;
+    return refinePeriod (periodEstimate, &residual);
+}
+
+// With residual null the energy sum, a long serial chain, is skipped: the
+// first refinement's residual decides nothing.
+double PitchAnalyser::refinePeriod (double periodEstimate, double* residual) const noexcept
+{
+    if (residual != nullptr)
+        *residual = 1.0;
 
     const int lo = std::max (2, (int) std::floor (periodEstimate) - decimation - 1);
     const int hi = (int) std::ceil (periodEstimate) + decimation + 1;
@@ -104,16 +144,12 @@ double PitchAnalyser::refinePeriod (double periodEstimate, double& residual) con
     if (best == lo || best == hi)
         return -1.0;
 
-    const double energy = pairEnergy (ring, mask, start, length, best);
     const double atBest = differences[best - lo];
-    residual = energy > 0.0 ? atBest / energy : 1.0;
+    if (residual != nullptr)
+    {
+        const double energy = pairEnergy (ring, mask, start, length, best);
+        *residual = energy > 0.0 ? atBest / energy : 1.0;
+    }
 
-    const double before = differences[best - 1 - lo];
-    const double after = differences[best + 1 - lo];
-    const double den = (before - 2.0 * atBest) + after;
-    double t = 0.0;
-    if (den > 0.0)
-        t = std::clamp (((before - after) * 0.5) / den, -0.5, 0.5);
-
-    return best + t;
+    return best + refinedOffset (differences[best - 1 - lo], atBest, differences[best + 1 - lo]);
 }

@@ -14,6 +14,27 @@ namespace
             return 0.0f;
         return juce::jlimit (-100.0f, 100.0f, x);
     }
+
+    // The framework's XML parser accepts a start tag cut short by the end of
+    // its input, so a state block whose text was truncated (by its length
+    // field or by the end of the data) would still restore, with "a4"
+    // missing or cut, and silently reset the user's A4. Whole text ends by
+    // closing a tag.
+    bool stateTextIsWhole (const void* data, int sizeInBytes)
+    {
+        // The text where getXmlFromBinary finds it: behind the magic number
+        // and the length.
+        if (sizeInBytes <= 8)
+            return false;
+
+        const auto textLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+        if (textLength <= 0)
+            return false;
+
+        const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8,
+                                                  juce::jmin (sizeInBytes - 8, textLength));
+        return text.trimEnd().endsWithChar ('>');
+    }
 }
 
 VelkorinAudioProcessor::VelkorinAudioProcessor()
@@ -107,7 +128,7 @@ void VelkorinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void VelkorinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr)
+    if (xml == nullptr || ! stateTextIsWhole (data, sizeInBytes))
         return;
 
     const auto state = juce::ValueTree::fromXml (*xml);
