@@ -43,8 +43,15 @@ bool isEnglish()
         return settings->getIntValue (languageSettingKey, localeDefaultLanguage());
     }();
 
-    cachedLanguage.exchange (language);
-    return language == languageEnglish;
+    // The value read is stored only while the cache still holds what was
+    // found empty: a choice that the language button stored during the read
+    // is newer than the file and must not be overwritten.
+    auto current = cached;
+
+    if (cachedLanguage.compare_exchange_strong (current, language))
+        return language == languageEnglish;
+
+    return current == languageEnglish;
 }
 
 juce::String tr (const char* spanish, const char* english)

@@ -35,7 +35,7 @@ TurquesaLookAndFeel::TurquesaLookAndFeel()
 {
     const auto scrollThumb = Palette::control.brighter (scrollThumbBrightening);
 
-    const std::pair<int, juce::Colour> colours[] = {
+    const std::pair<int, juce::Colour> paletteColours[] = {
         { juce::ResizableWindow::backgroundColourId,        Palette::background },
         { juce::TextButton::buttonColourId,                 Palette::control },
         { juce::TextButton::textColourOffId,                Palette::text },
@@ -62,7 +62,7 @@ TurquesaLookAndFeel::TurquesaLookAndFeel()
         { juce::Label::textColourId,                        Palette::text },
     };
 
-    for (const auto& [id, colour] : colours)
+    for (const auto& [id, colour] : paletteColours)
         setColour (id, colour);
 }
 
