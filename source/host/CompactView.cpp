@@ -11,18 +11,25 @@
 #include "StateColour.h"
 #include "VelkorinAudioProcessor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace
 {
-    constexpr float inset = 3.0f;
+    constexpr int inset = 3;
     constexpr float minHorizontalScale = 0.6f;
 
     // clamp(v, lo, hi): lo when v is below lo, else the smaller of v and hi.
     float clampLength (float value, float low, float high) noexcept
     {
         return value < low ? low : std::min (value, high);
+    }
+
+    // The whole-pixel box that fitted text is laid out in.
+    juce::Rectangle<int> textBox (float x, float y, float width, float height)
+    {
+        return { (int) x, (int) y, juce::roundToInt (width), juce::roundToInt (height) };
     }
 
     // What one paint shows of a reading that has a frequency to display.
@@ -65,8 +72,7 @@ namespace
         g.setColour (reading.colour);
         g.setFont (makeBoldFont (clampLength (0.6f * inner.getHeight(), 9.0f, 20.0f)));
         g.drawFittedText (reading.noteText,
-                          { (int) inner.getX(), (int) inner.getY(),
-                            juce::roundToInt (inner.getWidth()), juce::roundToInt (inner.getHeight()) },
+                          textBox (inner.getX(), inner.getY(), inner.getWidth(), inner.getHeight()),
                           juce::Justification::centred, 1, minHorizontalScale);
     }
 
@@ -82,8 +88,7 @@ namespace
 
         g.setColour (noteColour (reading.state));
         g.setFont (makeBoldFont (std::min (48.0f, 0.85f * h)));
-        g.drawFittedText (reading.noteText,
-                          { (int) x0, (int) y0, juce::roundToInt (nameW), juce::roundToInt (h) },
+        g.drawFittedText (reading.noteText, textBox (x0, y0, nameW, h),
                           juce::Justification::centredLeft, 1, minHorizontalScale);
 
         g.setColour (reading.colour);
@@ -105,8 +110,7 @@ namespace
 
         g.setColour (noteColour (reading.state));
         g.setFont (makeBoldFont (std::min (0.36f * w, 0.8f * topH)));
-        g.drawFittedText (reading.noteText,
-                          { (int) x0, (int) y0, juce::roundToInt (w), juce::roundToInt (topH) },
+        g.drawFittedText (reading.noteText, textBox (x0, y0, w, topH),
                           juce::Justification::centredBottom, 1, minHorizontalScale);
 
         g.setColour (reading.colour);
@@ -179,13 +183,17 @@ void drawMiniView (juce::Graphics& g, juce::Rectangle<int> bounds, const Velkori
     g.setColour (Palette::background);
     g.fillRect (bounds);
 
-    const juce::Rectangle<float> inner ((float) bounds.getX() + inset,
-                                        (float) bounds.getY() + inset,
-                                        (float) std::max (0, bounds.getWidth() - 6),
-                                        (float) std::max (0, bounds.getHeight() - 6));
+    const juce::Rectangle<float> inner ((float) (bounds.getX() + inset),
+                                        (float) (bounds.getY() + inset),
+                                        (float) std::max (0, bounds.getWidth() - 2 * inset),
+                                        (float) std::max (0, bounds.getHeight() - 2 * inset));
 
+    // The current reading first, frequency before stability, as its writer
+    // publishes them; then the frequency to show, which may be an older one.
     const auto& analyser = processor.analyser;
-    const auto state = readingStateOf (analyser.frequency.load(), analyser.stability.load());
+    const float currentFrequency = analyser.frequency.load();
+    const float currentStability = analyser.stability.load();
+    const auto state = readingStateOf (currentFrequency, currentStability);
     const double frequency = displayedFrequency (analyser);
 
     if (frequency <= 0.0)
