@@ -7,8 +7,10 @@
 #if defined (_MSC_VER) && ! defined (__clang__)
  #include <intrin.h>
  #define VELKORIN_AVX2
+ #define VELKORIN_AVX2_FMA
 #else
  #define VELKORIN_AVX2 __attribute__ ((target ("avx2")))
+ #define VELKORIN_AVX2_FMA __attribute__ ((target ("avx2,fma")))
 #endif
 
 namespace avx2Kernels
@@ -22,6 +24,15 @@ namespace
     VELKORIN_AVX2 inline __m256d squareAndAdd (__m256d sum, __m256d diff) noexcept
     {
         return _mm256_add_pd (sum, _mm256_mul_pd (diff, diff));
+    }
+
+    // The square of a single-precision value is exact in double precision
+    // (24 significant bits give at most 48), so fusing it with the add
+    // rounds exactly as the separate multiply and add do.
+    VELKORIN_AVX2_FMA inline __m256d addSquareOfWidenedFloat (__m256d sum, __m128 diff) noexcept
+    {
+        const __m256d wide = _mm256_cvtps_pd (diff);
+        return _mm256_fmadd_pd (wide, wide, sum);
     }
 
     // Copies x[start .. start + count) out of the ring into contiguous memory.
@@ -38,10 +49,11 @@ bool isSupported() noexcept
     int info[4];
     __cpuid (info, 1);
     const bool osSavesYmm = (info[2] & (1 << 27)) != 0 && (_xgetbv (0) & 6) == 6;
+    const bool fma = (info[2] & (1 << 12)) != 0;
     __cpuidex (info, 7, 0);
-    return osSavesYmm && (info[1] & (1 << 5)) != 0;
+    return osSavesYmm && fma && (info[1] & (1 << 5)) != 0;
    #else
-    return __builtin_cpu_supports ("avx2");
+    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
    #endif
 }
 
@@ -82,7 +94,7 @@ VELKORIN_AVX2 void differenceFunction (const float* frame, int windowLength, int
 // Sums for `vectors` (1 to 4) vectors of four lags side by side over one
 // chunk of samples, continuing from the sums passed in.
 template <int vectors>
-VELKORIN_AVX2 void accumulateLagBlock (const float* reference, const float* lagged, int count, __m256d* sums) noexcept
+VELKORIN_AVX2_FMA void accumulateLagBlock (const float* reference, const float* lagged, int count, __m256d* sums) noexcept
 {
     __m256d s[vectors];
     for (int v = 0; v < vectors; ++v)
@@ -92,14 +104,14 @@ VELKORIN_AVX2 void accumulateLagBlock (const float* reference, const float* lagg
     {
         const __m128 r = _mm_set1_ps (reference[j]);
         for (int v = 0; v < vectors; ++v)
-            s[v] = squareAndAdd (s[v], _mm256_cvtps_pd (_mm_sub_ps (r, _mm_loadu_ps (lagged + j + 4 * v))));
+            s[v] = addSquareOfWidenedFloat (s[v], _mm_sub_ps (r, _mm_loadu_ps (lagged + j + 4 * v)));
     }
 
     for (int v = 0; v < vectors; ++v)
         sums[v] = s[v];
 }
 
-VELKORIN_AVX2 void lagDifferences (const float* ring, int mask, int start, int length,
+VELKORIN_AVX2_FMA void lagDifferences (const float* ring, int mask, int start, int length,
                                    int firstLag, int lagCount, double* out) noexcept
 {
     constexpr int vectorsMax = (maxLagSpan + 3) / 4;
