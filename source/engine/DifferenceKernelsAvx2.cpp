@@ -4,6 +4,9 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+#include <cstring>
+
 #if defined (_MSC_VER) && ! defined (__clang__)
  #include <intrin.h>
  #define VELKORIN_AVX2
@@ -35,11 +38,19 @@ namespace
         return _mm256_fmadd_pd (wide, wide, sum);
     }
 
-    // Copies x[start .. start + count) out of the ring into contiguous memory.
+    // Copies x[start .. start + count) out of the ring into contiguous
+    // memory: at most two straight runs, split where the ring wraps.
     void copyFromRing (const float* ring, int mask, int start, int count, float* dest) noexcept
     {
-        for (int i = 0; i < count; ++i)
-            dest[i] = ring[(start + i) & mask];
+        while (count > 0)
+        {
+            const int from = start & mask;
+            const int run = std::min (count, mask + 1 - from);
+            std::memcpy (dest, ring + from, (size_t) run * sizeof (float));
+            dest += run;
+            start += run;
+            count -= run;
+        }
     }
 }
 
