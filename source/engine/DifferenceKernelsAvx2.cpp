@@ -140,15 +140,21 @@ VELKORIN_AVX2_FMA void lagDifferences (const float* ring, int mask, int start, i
         copyFromRing (ring, mask, start + j0, count, reference);
         copyFromRing (ring, mask, start + firstLag + j0, count + vectors * 4, compared);
 
-        for (int v = 0; v < vectors; v += 4)
+        // Blocks of up to four vectors; five left become three and two, so
+        // that no block is a single latency-bound chain unless only one
+        // vector is needed at all.
+        for (int v = 0; v < vectors;)
         {
-            switch (vectors - v)
+            const int left = vectors - v;
+            const int block = left == 5 ? 3 : std::min (left, 4);
+            switch (block)
             {
                 case 1:  accumulateLagBlock<1> (reference, compared + 4 * v, count, sums + v); break;
                 case 2:  accumulateLagBlock<2> (reference, compared + 4 * v, count, sums + v); break;
                 case 3:  accumulateLagBlock<3> (reference, compared + 4 * v, count, sums + v); break;
                 default: accumulateLagBlock<4> (reference, compared + 4 * v, count, sums + v); break;
             }
+            v += block;
         }
     }
 
