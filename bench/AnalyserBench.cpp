@@ -1,12 +1,12 @@
 // Prints the analyser's CPU time per second of audio at common sample rates,
 // as a fraction of one core, on a harmonic tone that keeps every analysis
 // busy (period search, both refinements, the reading).
+#include "CpuTime.h"
 #include "PitchAnalyser.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -24,32 +24,34 @@ namespace
         return samples;
     }
 
-    double cpuSeconds()
+    // CPU seconds per second of audio for one pass over the tone.
+    double cpuPerAudioSecond (const std::vector<float>& tone, double rate)
     {
-        timespec ts {};
-        clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &ts);
-        return (double) ts.tv_sec + 1e-9 * (double) ts.tv_nsec;
+        auto analyser = std::make_unique<PitchAnalyser>();
+        analyser->prepare (rate);
+
+        const double start = processCpuSeconds();
+        for (float x : tone)
+            analyser->pushSample (x);
+        return (processCpuSeconds() - start) / ((double) tone.size() / rate);
     }
 }
 
 int main()
 {
-    const double seconds = 20.0;
-    std::printf ("sample rate   CPU s per audio s   hops\n");
+    const double seconds = 10.0;
+    const int runs = 7;
+    std::printf ("sample rate   CPU s per audio s (median of %d runs)\n", runs);
 
     for (double rate : { 44100.0, 48000.0, 96000.0 })
     {
         const auto tone = harmonicTone (196.0, rate, seconds);
-        auto analyser = std::make_unique<PitchAnalyser>();
-        analyser->prepare (rate);
+        std::vector<double> results;
+        for (int run = 0; run < runs; ++run)
+            results.push_back (cpuPerAudioSecond (tone, rate));
 
-        const double start = cpuSeconds();
-        for (float x : tone)
-            analyser->pushSample (x);
-        const double spent = cpuSeconds() - start;
-
-        std::printf ("%8.0f Hz   %.5f             %u\n", rate, spent / seconds,
-                     analyser->historyCount.load());
+        std::sort (results.begin(), results.end());
+        std::printf ("%8.0f Hz   %.5f (%.1f%% of one core)\n", rate, results[runs / 2], 100.0 * results[runs / 2]);
     }
     std::printf ("target: at most 0.00300 at 48000 Hz\n");
     return 0;

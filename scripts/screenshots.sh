@@ -9,4 +9,4 @@ source ./scripts/configure.sh
 
 cmake --build "$BUILD_DIR" --target editor_bench --parallel 4
 mkdir -p docs
-xvfb-run -a "$BUILD_DIR/bench/editor_bench" --screenshots docs
+xvfb-run -a "$BUILD_DIR/bench/editor/editor_bench" --screenshots docs

@@ -4,11 +4,16 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+#include <cstring>
+
 #if defined (_MSC_VER) && ! defined (__clang__)
  #include <intrin.h>
  #define VELKORIN_AVX2
+ #define VELKORIN_AVX2_FMA
 #else
  #define VELKORIN_AVX2 __attribute__ ((target ("avx2")))
+ #define VELKORIN_AVX2_FMA __attribute__ ((target ("avx2,fma")))
 #endif
 
 namespace avx2Kernels
@@ -24,11 +29,28 @@ namespace
         return _mm256_add_pd (sum, _mm256_mul_pd (diff, diff));
     }
 
-    // Copies x[start .. start + count) out of the ring into contiguous memory.
+    // The square of a single-precision value is exact in double precision
+    // (24 significant bits give at most 48), so fusing it with the add
+    // rounds exactly as the separate multiply and add do.
+    VELKORIN_AVX2_FMA inline __m256d addSquareOfWidenedFloat (__m256d sum, __m128 diff) noexcept
+    {
+        const __m256d wide = _mm256_cvtps_pd (diff);
+        return _mm256_fmadd_pd (wide, wide, sum);
+    }
+
+    // Copies x[start .. start + count) out of the ring into contiguous
+    // memory: at most two straight runs, split where the ring wraps.
     void copyFromRing (const float* ring, int mask, int start, int count, float* dest) noexcept
     {
-        for (int i = 0; i < count; ++i)
-            dest[i] = ring[(start + i) & mask];
+        while (count > 0)
+        {
+            const int from = start & mask;
+            const int run = std::min (count, mask + 1 - from);
+            std::memcpy (dest, ring + from, (size_t) run * sizeof (float));
+            dest += run;
+            start += run;
+            count -= run;
+        }
     }
 }
 
@@ -38,10 +60,11 @@ bool isSupported() noexcept
     int info[4];
     __cpuid (info, 1);
     const bool osSavesYmm = (info[2] & (1 << 27)) != 0 && (_xgetbv (0) & 6) == 6;
+    const bool fma = (info[2] & (1 << 12)) != 0;
     __cpuidex (info, 7, 0);
-    return osSavesYmm && (info[1] & (1 << 5)) != 0;
+    return osSavesYmm && fma && (info[1] & (1 << 5)) != 0;
    #else
-    return __builtin_cpu_supports ("avx2");
+    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
    #endif
 }
 
@@ -82,7 +105,7 @@ VELKORIN_AVX2 void differenceFunction (const float* frame, int windowLength, int
 // Sums for `vectors` (1 to 4) vectors of four lags side by side over one
 // chunk of samples, continuing from the sums passed in.
 template <int vectors>
-VELKORIN_AVX2 void accumulateLagBlock (const float* reference, const float* lagged, int count, __m256d* sums) noexcept
+VELKORIN_AVX2_FMA void accumulateLagBlock (const float* reference, const float* lagged, int count, __m256d* sums) noexcept
 {
     __m256d s[vectors];
     for (int v = 0; v < vectors; ++v)
@@ -92,14 +115,14 @@ VELKORIN_AVX2 void accumulateLagBlock (const float* reference, const float* lagg
     {
         const __m128 r = _mm_set1_ps (reference[j]);
         for (int v = 0; v < vectors; ++v)
-            s[v] = squareAndAdd (s[v], _mm256_cvtps_pd (_mm_sub_ps (r, _mm_loadu_ps (lagged + j + 4 * v))));
+            s[v] = addSquareOfWidenedFloat (s[v], _mm_sub_ps (r, _mm_loadu_ps (lagged + j + 4 * v)));
     }
 
     for (int v = 0; v < vectors; ++v)
         sums[v] = s[v];
 }
 
-VELKORIN_AVX2 void lagDifferences (const float* ring, int mask, int start, int length,
+VELKORIN_AVX2_FMA void lagDifferences (const float* ring, int mask, int start, int length,
                                    int firstLag, int lagCount, double* out) noexcept
 {
     constexpr int vectorsMax = (maxLagSpan + 3) / 4;
@@ -117,15 +140,21 @@ VELKORIN_AVX2 void lagDifferences (const float* ring, int mask, int start, int l
         copyFromRing (ring, mask, start + j0, count, reference);
         copyFromRing (ring, mask, start + firstLag + j0, count + vectors * 4, compared);
 
-        for (int v = 0; v < vectors; v += 4)
+        // Blocks of up to four vectors; five left become three and two, so
+        // that no block is a single latency-bound chain unless only one
+        // vector is needed at all.
+        for (int v = 0; v < vectors;)
         {
-            switch (vectors - v)
+            const int left = vectors - v;
+            const int block = left == 5 ? 3 : std::min (left, 4);
+            switch (block)
             {
                 case 1:  accumulateLagBlock<1> (reference, compared + 4 * v, count, sums + v); break;
                 case 2:  accumulateLagBlock<2> (reference, compared + 4 * v, count, sums + v); break;
                 case 3:  accumulateLagBlock<3> (reference, compared + 4 * v, count, sums + v); break;
                 default: accumulateLagBlock<4> (reference, compared + 4 * v, count, sums + v); break;
             }
+            v += block;
         }
     }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace pitchEstimation
 {
@@ -54,13 +55,20 @@ using namespace pitchEstimation;
 
 double PitchAnalyser::estimateFrequency() noexcept
 {
+    // The newest frameLength samples, oldest first: two straight runs of
+    // the ring, split where it wraps.
     const int start = (decimatedWritePos - frameLength) & (decimatedRingSize - 1);
-    for (int k = 0; k < frameLength; ++k)
-        analysisFrame[k] = decimatedRing[(start + k) & (decimatedRingSize - 1)];
+    const int firstRun = std::min (frameLength, decimatedRingSize - start);
+    std::copy_n (decimatedRing + start, firstRun, analysisFrame);
+    std::copy_n (decimatedRing, frameLength - firstRun, analysisFrame + firstRun);
 
-    float peak = 0.0f;
-    for (float sample : analysisFrame)
-        peak = std::max (peak, std::abs (sample));
+    // The largest magnitude, gathered in eight lanes so that the compiler
+    // can vectorise it; the maximum does not depend on the order.
+    float lanePeaks[8] {};
+    for (int k = 0; k < frameLength; k += 8)
+        for (int lane = 0; lane < 8; ++lane)
+            lanePeaks[lane] = std::max (lanePeaks[lane], std::abs (analysisFrame[k + lane]));
+    const float peak = *std::max_element (std::begin (lanePeaks), std::end (lanePeaks));
 
     aperiodicity = 1.0;
     if (! (peak > silenceThreshold))

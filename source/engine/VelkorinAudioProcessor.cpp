@@ -1,5 +1,6 @@
 #include "VelkorinAudioProcessor.h"
 
+#include "ReaperEmbed.h"
 #include "VelkorinEditor.h"
 
 #include <cmath>
@@ -50,7 +51,12 @@ VelkorinAudioProcessor::VelkorinAudioProcessor()
     prepareAnalyser (48000.0);
 }
 
-VelkorinAudioProcessor::~VelkorinAudioProcessor() = default;
+VelkorinAudioProcessor::~VelkorinAudioProcessor()
+{
+    // The embedding reads the analyser and the parameters while REAPER paints,
+    // so it goes before anything it could reach.
+    reaperEmbed.reset();
+}
 
 const juce::String VelkorinAudioProcessor::getName() const { return "VELKORIN"; }
 
@@ -140,6 +146,14 @@ bool VelkorinAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
     const auto output = layouts.getMainOutputChannelSet();
     return input == output
         && (output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo());
+}
+
+juce::VST3ClientExtensions* VelkorinAudioProcessor::getVST3ClientExtensions()
+{
+    if (reaperEmbed == nullptr)
+        reaperEmbed = std::make_unique<ReaperEmbed> (*this);
+
+    return reaperEmbed.get();
 }
 
 void VelkorinAudioProcessor::setA4 (int value)

@@ -4,6 +4,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <memory>
+
+class ReaperEmbed;
+
 // The plug-in's audio processor: passes its input through untouched, feeds
 // a mono mix of it to the pitch analyser, and owns the A4 reference pitch.
 class VelkorinAudioProcessor : public juce::AudioProcessor
@@ -35,12 +39,18 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    // The REAPER embedding, created on the framework's first request (which
+    // comes on the main thread while the component is being created, in every
+    // host) and owned from then on.
+    juce::VST3ClientExtensions* getVST3ClientExtensions() override;
+
     // Changes A4 the way a user edit must reach the host: clamped to the
     // parameter's range and wrapped in a change gesture.
     void setA4 (int value);
 
     PitchAnalyser analyser;
     juce::AudioParameterInt* a4Parameter = nullptr;
+    std::unique_ptr<ReaperEmbed> reaperEmbed;
 
 private:
     void prepareAnalyser (double sampleRate);

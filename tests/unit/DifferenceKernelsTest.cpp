@@ -81,9 +81,16 @@ TEST (DifferenceKernels, VectorisedLagDifferencesMatchThePlainLoopAcrossTheRings
     KernelGuard guard;
     std::mt19937 random (11);
     std::uniform_real_distribution<float> sample (-1.0f, 1.0f);
+    std::uniform_real_distribution<float> decades (-12.0f, 12.0f);
     std::vector<float> ring (8192);
-    for (auto& x : ring)
-        x = sample (random);
+    for (size_t i = 0; i < ring.size(); ++i)
+    {
+        // The second half mixes magnitudes wildly, so that differences of
+        // neighbouring samples span every exponent gap.
+        ring[i] = sample (random);
+        if (i >= ring.size() / 2)
+            ring[i] *= std::pow (10.0f, decades (random));
+    }
 
     struct Case { int start, length, firstLag, lagCount; };
     const Case cases[] = {
@@ -94,6 +101,8 @@ TEST (DifferenceKernels, VectorisedLagDifferencesMatchThePlainLoopAcrossTheRings
         { 17, 100, 2, 1 },
         { 300, 1500, 40, 80 },       // the widest candidate range
         { 8190, 3, 5, 7 },
+        { 4100, 2492, 104, 12 },     // wildly mixed magnitudes
+        { 4000, 4000, 1, 80 },
     };
 
     for (const auto& c : cases)

@@ -1,8 +1,8 @@
 #include "CpuTime.h"
 
-#include <juce_core/juce_core.h>
+#include <cstdint>
 
-#if JUCE_WINDOWS
+#if defined (_WIN32)
  #include <windows.h>
 #else
  #include <ctime>
@@ -10,13 +10,13 @@
 
 double processCpuSeconds()
 {
-   #if JUCE_WINDOWS
+   #if defined (_WIN32)
     // std::clock measures wall time on Windows.
     FILETIME creation, exit, kernel, user;
     if (! GetProcessTimes (GetCurrentProcess(), &creation, &exit, &kernel, &user))
         return 0.0;
 
-    const auto ticks = [] (const FILETIME& t) { return ((juce::uint64) t.dwHighDateTime << 32) | t.dwLowDateTime; };
+    const auto ticks = [] (const FILETIME& t) { return ((std::uint64_t) t.dwHighDateTime << 32) | t.dwLowDateTime; };
     return (double) (ticks (kernel) + ticks (user)) * 1.0e-7;
    #else
     timespec now {};
