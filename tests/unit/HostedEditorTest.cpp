@@ -38,10 +38,16 @@ TEST (HostedEditor, OpensAt640x400WithTheHeaderStrip)
     editor->addToDesktop (0);
     editor->setVisible (true);
 
-    // A few of the plug-in's own refresh ticks.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
-
-    const auto shot = test_display::grabScreenArea (editor->getScreenBounds());
+    // A few of the plug-in's own refresh ticks; on a busy machine the first
+    // paint may take longer, so wait for the header for up to ten seconds.
+    juce::Image shot;
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+        shot = test_display::grabScreenArea (editor->getScreenBounds());
+        if (shot.isValid() && shot.getPixelAt (45, 4) == Palette::panel)
+            break;
+    }
     ASSERT_TRUE (shot.isValid());
     EXPECT_EQ (shot.getWidth(), 640);
     EXPECT_EQ (shot.getHeight(), 400);
