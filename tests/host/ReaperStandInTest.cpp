@@ -3,6 +3,7 @@
 // context that offers REAPER's host interface (or, for comparison, does not),
 // then driven through REAPER's embedding interface as REAPER drives it.
 
+#include "ParameterChanges.h"
 #include "PlayTone.h"
 #include "ReaperHostContext.h"
 #include "StandInBitmap.h"
@@ -79,6 +80,8 @@ namespace
 
         // Plays a sine (or silence, at 0 Hz) through the plug-in.
         void play (double hertz) { ASSERT_TRUE (testhost::playTone (*plugin, hertz)); }
+
+        testhost::HostedPlugin& hosted() { return *plugin; }
 
         StandInReaper standIn;
 
@@ -503,4 +506,48 @@ TEST (ReaperStandIn, HostInterfaceIsHeldWhileThePluginLivesAndReleasedAfter)
 
     session.closePlugin();
     EXPECT_EQ (session.standIn.references, 1);
+}
+
+//==============================================================================
+// The host's bypass stops the analysis: what REAPER paints stays as it was
+// while another note plays, and follows the audio again once the bypass ends.
+TEST (ReaperStandIn, BypassFreezesThePaintedReading)
+{
+    Session session (true);
+    auto& plugin = session.hosted();
+    const auto bypass = plugin.findParameter ([] (const Vst::ParameterInfo& info)
+                                              { return (info.flags & Vst::ParameterInfo::kIsBypass) != 0; });
+    ASSERT_TRUE (bypass.has_value());
+    ASSERT_EQ (plugin.startProcessing (48000.0, 512), kResultOk);
+
+    const auto playFor = [&] (double hertz, double bypassValue)
+    {
+        auto changes = owned (new testhost::ParameterChanges());
+        changes->set (bypass->id, bypassValue);
+        const auto tone = testSignals::sine (hertz, 48000.0, 48000);
+        testhost::AudioChannels input (2, std::vector<float> (512)), output;
+        for (size_t start = 0; start + 512 <= tone.size(); start += 512)
+        {
+            for (auto& channel : input)
+                channel.assign (tone.begin() + (std::ptrdiff_t) start, tone.begin() + (std::ptrdiff_t) start + 512);
+            ASSERT_EQ (plugin.process (input, output, start == 0 ? changes.get() : nullptr), kResultOk);
+        }
+    };
+    const auto paintNow = [&]
+    {
+        StandInBitmap bitmap ({ 200, 40 });
+        EXPECT_EQ (session.paint (bitmap), 1u);
+        return bitmap.memory;
+    };
+
+    playFor (440.0, 0.0);
+    const auto atA4 = paintNow();
+
+    playFor (330.0, 1.0);
+    EXPECT_EQ (paintNow(), atA4) << "bypassed: the reading stays";
+
+    playFor (330.0, 0.0);
+    EXPECT_NE (paintNow(), atA4) << "the analysis resumes";
+
+    plugin.stopProcessing();
 }
