@@ -3,7 +3,9 @@
 #include "ReaperEmbed.h"
 #include "VelkorinEditor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace
 {
@@ -16,25 +18,48 @@ namespace
         return juce::jlimit (-100.0f, 100.0f, x);
     }
 
+    // The state's text where getXmlFromBinary finds it: behind the magic
+    // number and the length, cut by the length, the end of the data or the
+    // first zero byte. Empty when the block has none.
+    std::string_view stateText (const void* data, int sizeInBytes)
+    {
+        if (sizeInBytes <= 8)
+            return {};
+
+        const auto textLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+        if (textLength <= 0)
+            return {};
+
+        const std::string_view text (static_cast<const char*> (data) + 8,
+                                     (size_t) juce::jmin (sizeInBytes - 8, textLength));
+        return text.substr (0, text.find ('\0'));
+    }
+
+    // The plug-in writes its state in plain ASCII, so anything else did not
+    // come from it. It must not reach the framework's XML parser either: a
+    // stray UTF-8 lead byte makes the parser read past the end of its text.
+    bool isPlainAscii (std::string_view text)
+    {
+        return std::all_of (text.begin(), text.end(), [] (char c) { return (unsigned char) c < 0x80; });
+    }
+
     // The framework's XML parser accepts a start tag cut short by the end of
     // its input, so a state block whose text was truncated (by its length
     // field or by the end of the data) would still restore, with "a4"
     // missing or cut, and silently reset the user's A4. Whole text ends by
     // closing a tag.
-    bool stateTextIsWhole (const void* data, int sizeInBytes)
+    bool endsByClosingATag (std::string_view text)
     {
-        // The text where getXmlFromBinary finds it: behind the magic number
-        // and the length.
-        if (sizeInBytes <= 8)
-            return false;
+        const auto last = text.find_last_not_of (" \t\r\n");
+        return last != std::string_view::npos && text[last] == '>';
+    }
 
-        const auto textLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-        if (textLength <= 0)
-            return false;
-
-        const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8,
-                                                  juce::jmin (sizeInBytes - 8, textLength));
-        return text.trimEnd().endsWithChar ('>');
+    // Rates from 8 kHz to 768 kHz, the range of the host rates in use. Any
+    // other, which no working host gives, leaves the analyser idle rather
+    // than sizing its buffers from it.
+    bool isAnalysableRate (double sampleRate)
+    {
+        return std::isfinite (sampleRate) && sampleRate >= 8000.0 && sampleRate <= 768000.0;
     }
 }
 
@@ -62,7 +87,18 @@ const juce::String VelkorinAudioProcessor::getName() const { return "VELKORIN"; 
 
 void VelkorinAudioProcessor::prepareToPlay (double sampleRate, int)
 {
-    prepareAnalyser (sampleRate);
+    analyserRunning = isAnalysableRate (sampleRate);
+
+    if (analyserRunning)
+    {
+        prepareAnalyser (sampleRate);
+    }
+    else
+    {
+        // No reading while idle; the history stays as it was.
+        analyser.frequency.store (0.0f);
+        analyser.stability.store (0.0f);
+    }
 }
 
 void VelkorinAudioProcessor::prepareAnalyser (double sampleRate)
@@ -85,7 +121,7 @@ void VelkorinAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     juce::ScopedNoDenormals noDenormals;
 
     const int numSamples = buffer.getNumSamples();
-    if (getTotalNumInputChannels() < 1 || buffer.getNumChannels() < 1 || numSamples < 1)
+    if (! analyserRunning || getTotalNumInputChannels() < 1 || buffer.getNumChannels() < 1 || numSamples < 1)
         return;
 
     const float* left = buffer.getReadPointer (0);
@@ -120,7 +156,7 @@ void VelkorinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::ValueTree state ("VELKORIN");
     state.setProperty ("version", 1, nullptr);
-    state.setProperty ("a4", a4Parameter->get(), nullptr);
+    state.setProperty ("a4", currentA4(), nullptr);
 
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -128,8 +164,12 @@ void VelkorinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VelkorinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    const auto text = stateText (data, sizeInBytes);
+    if (! isPlainAscii (text) || ! endsByClosingATag (text))
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! stateTextIsWhole (data, sizeInBytes))
+    if (xml == nullptr)
         return;
 
     const auto state = juce::ValueTree::fromXml (*xml);
@@ -154,6 +194,11 @@ juce::VST3ClientExtensions* VelkorinAudioProcessor::getVST3ClientExtensions()
         reaperEmbed = std::make_unique<ReaperEmbed> (*this);
 
     return reaperEmbed.get();
+}
+
+int VelkorinAudioProcessor::currentA4() const noexcept
+{
+    return juce::jlimit (minA4, maxA4, a4Parameter->get());
 }
 
 void VelkorinAudioProcessor::setA4 (int value)

@@ -44,6 +44,9 @@ public:
     // host) and owned from then on.
     juce::VST3ClientExtensions* getVST3ClientExtensions() override;
 
+    // The A4 parameter's value in whole hertz, always within its range.
+    int currentA4() const noexcept;
+
     // Changes A4 the way a user edit must reach the host: clamped to the
     // parameter's range and wrapped in a change gesture.
     void setA4 (int value);
@@ -54,6 +57,11 @@ public:
 
 private:
     void prepareAnalyser (double sampleRate);
+
+    // False after the host prepared a sample rate the analyser cannot work
+    // at: the audio then passes through without being analysed. Written by
+    // prepareToPlay, read by processBlock, never at the same time.
+    bool analyserRunning = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelkorinAudioProcessor)
 };

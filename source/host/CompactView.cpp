@@ -202,7 +202,7 @@ void drawMiniView (juce::Graphics& g, juce::Rectangle<int> bounds, const Velkori
         return;
     }
 
-    const auto reading = makeMiniReading (state, frequency, processor.a4Parameter->get());
+    const auto reading = makeMiniReading (state, frequency, processor.currentA4());
     const float w = inner.getWidth(), h = inner.getHeight();
 
     if (w < 60.0f || h < 30.0f)

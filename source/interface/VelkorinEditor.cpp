@@ -56,7 +56,7 @@ VelkorinEditor::~VelkorinEditor()
 
 int VelkorinEditor::currentA4() const
 {
-    return juce::roundToInt (processorRef.a4Parameter->get());
+    return processorRef.currentA4();
 }
 
 int VelkorinEditor::headerHeight() const

@@ -4,11 +4,7 @@
 // then driven through REAPER's embedding interface as REAPER drives it.
 
 #include "ParameterChanges.h"
-#include "PlayTone.h"
-#include "ReaperHostContext.h"
-#include "StandInBitmap.h"
-#include "StandInReaper.h"
-#include "VelkorinHost.h"
+#include "ReaperSession.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,6 +12,7 @@
 #include <optional>
 
 using namespace Steinberg;
+using Session = ReaperSession;
 
 namespace
 {
@@ -24,72 +21,6 @@ namespace
     constexpr unsigned int accentColour = 0xFF3CC8B4u;
     constexpr unsigned int textDimColour = 0xFF82908Fu;
     constexpr unsigned int controlColour = 0xFF1F2A2Bu;
-
-    TPtrInt asParameter (const void* pointer) { return (TPtrInt) reinterpret_cast<std::uintptr_t> (pointer); }
-
-    // One instance of the plug-in in REAPER's stand-in, or in a host without
-    // REAPER's interface. The stand-in outlives the instance.
-    class Session
-    {
-    public:
-        explicit Session (bool inReaper, testhost::Connection connection = testhost::Connection::direct)
-        {
-            if (inReaper)
-                context = owned (new testhost::ReaperHostContext (standIn));
-            else
-                context = owned (new testhost::HostContext());
-
-            plugin = std::make_unique<testhost::HostedPlugin> (velkorinModule(), context.get(), connection);
-        }
-
-        ~Session() { closePlugin(); }
-
-        bool isReady() const { return plugin->isReady(); }
-        FUnknown* controller() const { return plugin->controller(); }
-
-        // Removes the instance, as REAPER does when the FX is deleted.
-        void closePlugin()
-        {
-            embedding = nullptr;
-            plugin.reset();
-        }
-
-        // What REAPER does first: ask the edit controller for the embedding.
-        reaper::IReaperUIEmbedInterface* queryEmbedding()
-        {
-            void* obj = nullptr;
-            if (plugin->controller()->queryInterface (reaper::reaperUIEmbedInterfaceIID, &obj) != kResultOk)
-                return nullptr;
-            return static_cast<reaper::IReaperUIEmbedInterface*> (obj);
-        }
-
-        reaper::IReaperUIEmbedInterface& ui()
-        {
-            if (embedding == nullptr)
-                embedding = queryEmbedding();
-            return *embedding;
-        }
-
-        TPtrInt send (int msg, const void* parm2, const void* parm3)
-        {
-            return ui().embed_message (msg, asParameter (parm2), asParameter (parm3));
-        }
-
-        TPtrInt paint (StandInBitmap& bitmap) { return send (reaper::REAPER_FXEMBED_WM_PAINT, &bitmap, standInDrawInfo()); }
-        TPtrInt click() { return send (reaper::REAPER_FXEMBED_WM_LBUTTONDOWN, nullptr, nullptr); }
-
-        // Plays a sine (or silence, at 0 Hz) through the plug-in.
-        void play (double hertz) { ASSERT_TRUE (testhost::playTone (*plugin, hertz)); }
-
-        testhost::HostedPlugin& hosted() { return *plugin; }
-
-        StandInReaper standIn;
-
-    private:
-        IPtr<FUnknown> context;
-        std::unique_ptr<testhost::HostedPlugin> plugin;
-        reaper::IReaperUIEmbedInterface* embedding = nullptr;
-    };
 
     int countColour (const StandInBitmap& bitmap, unsigned int colour)
     {

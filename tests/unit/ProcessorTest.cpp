@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -146,6 +147,62 @@ TEST (Processor, PrepareToPlayResetsTheReadingButKeepsTheHistory)
     EXPECT_EQ (a.centsCount, 0);
     EXPECT_EQ (a.historyCount.load(), count);
     EXPECT_EQ (a.frequencyHistory[(count - 1) & 1023].load(), newest);
+}
+
+// A rate no working host gives leaves the analyser idle: the reading is
+// cleared, the history and its spacing stay as they were, and nothing is
+// analysed until a usable rate comes; the audio is never touched.
+TEST (Processor, UnusableSampleRatesLeaveTheAnalyserIdle)
+{
+    const double unusable[] = { 0.0, 1.0, -48000.0, 7999.0, 768001.0, 1.0e9, 2.0e10, 1.0e11,
+                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN() };
+
+    for (const auto rate : unusable)
+    {
+        VelkorinAudioProcessor processor;
+        auto& a = processor.analyser;
+        auto tone = bufferOf ({ testSignals::sine (440.0, 48000.0, 48000) });
+        process (processor, tone);
+        const auto count = a.historyCount.load();
+        const float newest = a.frequencyHistory[(count - 1) & 1023].load();
+        ASSERT_GT (a.frequency.load(), 0.0f);
+
+        processor.prepareToPlay (rate, 512);
+        EXPECT_EQ (a.frequency.load(), 0.0f) << rate;
+        EXPECT_EQ (a.stability.load(), 0.0f) << rate;
+        EXPECT_EQ (a.secondsPerHop.load(), 512.0 / 48000.0) << rate;
+
+        const auto untouched = bufferOf ({ testSignals::sine (440.0, 48000.0, 48000) });
+        auto buffer = untouched;
+        process (processor, buffer);
+        EXPECT_EQ (std::memcmp (buffer.getReadPointer (0), untouched.getReadPointer (0), 48000 * sizeof (float)), 0);
+        EXPECT_EQ (a.historyCount.load(), count) << rate;
+        EXPECT_EQ (a.frequencyHistory[(count - 1) & 1023].load(), newest) << rate;
+        EXPECT_EQ (a.frequency.load(), 0.0f) << rate;
+
+        // A usable rate brings the analysis back.
+        processor.prepareToPlay (48000.0, 512);
+        process (processor, buffer);
+        EXPECT_GT (a.historyCount.load(), count) << rate;
+        EXPECT_NEAR (a.frequency.load(), 440.0f, 0.5f) << rate;
+    }
+}
+
+// The lowest and highest rates the analyser takes, and their hop rhythm.
+TEST (Processor, RatesAtTheEdgesOfTheUsableRangeAreAnalysed)
+{
+    for (const auto [rate, decimation] : { std::pair { 8000.0, 1 }, std::pair { 768000.0, 64 } })
+    {
+        VelkorinAudioProcessor processor;
+        processor.prepareToPlay (rate, 512);
+        EXPECT_EQ (processor.analyser.decimation, decimation);
+        EXPECT_EQ (processor.analyser.secondsPerHop.load(), 128.0 * decimation / rate);
+
+        auto tone = bufferOf ({ testSignals::sine (440.0, rate, (int) rate) });
+        process (processor, tone);
+        EXPECT_NEAR (processor.analyser.frequency.load(), 440.0f, 0.5f) << rate;
+    }
 }
 
 TEST (Processor, EmptyBlocksChangeNothingAndRestoreTheFloatingPointMode)
@@ -348,6 +405,9 @@ TEST (ProcessorState, MalformedBlocksLeaveA4Unchanged)
         juce::MemoryBlock(), truncated (8), wrongMagic, withLength (0), withLength (0x80000000u),
         withLength (40), truncated (60), blockWithXml (R"(<velkorin a4="450"/>)"),
         blockWithXml (R"(<OTHER a4="450"/>)"), blockWithXml ("not xml at all"), blockWithXml (""),
+        // Text the plug-in never writes: anything beyond ASCII, even
+        // well-formed UTF-8 in an attribute it does not read.
+        blockWithXml (juce::CharPointer_UTF8 ("<VELKORIN version=\"1\" a4=\"450\" note=\"\xc3\xa9\"/>")),
     };
 
     for (size_t i = 0; i < cases.size(); ++i)

@@ -475,9 +475,10 @@ TEST (TurquesaLookAndFeel, SmallTooltipShowsOnlyItsBackground)
 {
     ui::TurquesaLookAndFeel lf;
 
-    for (const auto [w, h] : { std::pair { 16, 40 }, std::pair { 10, 40 }, std::pair { 200, 8 }, std::pair { 200, 5 } })
+    for (const auto size : { std::pair { 16, 40 }, std::pair { 10, 40 }, std::pair { 200, 8 }, std::pair { 200, 5 } })
     {
-        const auto image = render (w, h, [&] (juce::Graphics& g) { lf.drawTooltip (g, "MMMM text", w, h); });
+        const auto [w, h] = size;
+        const auto image = render (w, h, [&, w = w, h = h] (juce::Graphics& g) { lf.drawTooltip (g, "MMMM text", w, h); });
         EXPECT_TRUE (allPixelsAre (image, image.getBounds(), Palette::control.getARGB())) << w << " x " << h;
     }
 }

@@ -1,0 +1,65 @@
+// Feeds arbitrary bytes to the built plug-in as the state a host restores
+// from a project or preset, the way a host does (the component's setState,
+// then the controller's setComponentState), and saves the state again. None
+// of it may crash, hang or touch memory it does not own, and whatever was
+// restored, the saved A4 must be a whole number of hertz from 415 to 466.
+
+#include "HostContext.h"
+#include "HostedPlugin.h"
+#include "Vst3Module.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace
+{
+    struct FuzzedInstance
+    {
+        Steinberg::IPtr<testhost::HostContext> hostContext = Steinberg::owned (new testhost::HostContext());
+        testhost::Vst3Module module { VELKORIN_SO_PATH };
+        testhost::HostedPlugin plugin { module, hostContext.get() };
+    };
+
+    // Loaded once and kept for the whole run: every input goes to the same
+    // instance, as a host restores one project after another into it.
+    FuzzedInstance& instance()
+    {
+        static auto* loaded = new FuzzedInstance();
+        return *loaded;
+    }
+
+    // The value of a4="…" in a saved state, or -1 when there is none.
+    int savedA4 (const std::vector<char>& state)
+    {
+        const std::string_view text (state.data(), state.size());
+        const auto start = text.find ("a4=\"");
+        if (start == std::string_view::npos)
+            return -1;
+
+        int value = 0;
+        for (auto i = start + 4; i < text.size() && text[i] >= '0' && text[i] <= '9' && value < 100000; ++i)
+            value = value * 10 + (text[i] - '0');
+        return value;
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    if (! instance().plugin.isReady())
+        std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    auto& plugin = instance().plugin;
+    plugin.restoreState (std::vector<char> (data, data + size));
+
+    const auto a4 = savedA4 (plugin.saveState());
+    if (a4 < 415 || a4 > 466)
+        std::abort();
+
+    return 0;
+}

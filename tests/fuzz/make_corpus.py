@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Writes the fuzzer's seed states into corpus/: states as the plug-in saves
+them (its block, then the framework's private section with the bypass flag),
+and states crafted the way a damaged or hostile project would hold them."""
+
+import pathlib
+import struct
+
+XML_DECLARATION = b'<?xml version="1.0" encoding="UTF-8"?>'
+MARK = b'JUCEPrivateData'
+
+
+def block(text: bytes) -> bytes:
+    """The plug-in's block: magic, text length, text, a zero byte."""
+    return b'VC2!' + struct.pack('<I', len(text)) + text + b'\x00'
+
+
+def own_block(a4: int) -> bytes:
+    return block(XML_DECLARATION + b' <VELKORIN version="1" a4="%d"/>' % a4)
+
+
+def compressed_int(value: int) -> bytes:
+    """The framework's compressed integer: a byte count, then the bytes."""
+    if value == 0:
+        return b'\x00'
+    data = value.to_bytes((value.bit_length() + 7) // 8, 'little')
+    return bytes([len(data)]) + data
+
+
+def private_tree(properties: bytes = None, children: int = 0) -> bytes:
+    """The framework's private value tree; by default one bypass flag, off."""
+    if properties is None:
+        properties = compressed_int(1) + b'Bypass\x00' + compressed_int(1) + b'\x03'
+    return b'JUCEPrivateData\x00' + properties + compressed_int(children)
+
+
+def saved_state(a4: int = 440, tree: bytes = None, length: int = None) -> bytes:
+    tree = private_tree() if tree is None else tree
+    length = len(tree) if length is None else length
+    return own_block(a4) + bytes(8) + tree + struct.pack('<Q', length % 2**64) + MARK
+
+
+def main() -> None:
+    own = saved_state()
+    assert len(own) == 140
+    bypassed = private_tree(compressed_int(1) + b'Bypass\x00' + compressed_int(1) + b'\x02')
+    states = {
+        'own-440': own,
+        'own-466-bypassed': saved_state(466, bypassed),
+        'own-415-block-only': own_block(415),
+        'forged-length-0': saved_state(length=0),
+        'forged-length-state-size': saved_state(length=len(own)),
+        'forged-length-2p40': saved_state(length=2**40),
+        'forged-length-2p44-256': saved_state(length=2**44 + 256),
+        'forged-length-2p64-256': saved_state(length=2**64 - 256),
+        'private-2147483647-properties': saved_state(tree=private_tree(compressed_int(0x7fffffff))),
+        'private-2147483647-children': saved_state(tree=private_tree(compressed_int(0), 0x7fffffff)),
+        'private-array-2147483647-elements': saved_state(tree=private_tree(
+            compressed_int(1) + b'Bypass\x00' + compressed_int(6) + b'\x07' + compressed_int(0x7fffffff))),
+        'lead-byte-in-attribute': block(b'<VELKORIN a4="\xce'),
+        'lead-byte-after-element': block(b'<VELKORIN>\xce'),
+    }
+    assert len(states['lead-byte-in-attribute']) == 24
+    folder = pathlib.Path(__file__).parent / 'corpus'
+    folder.mkdir(exist_ok=True)
+    for name, data in states.items():
+        (folder / name).write_bytes(data)
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,270 @@
+// Hostile input reaching the built plug-in from a host or a project file:
+// saved states crafted to make the framework's wrapper or the plug-in read
+// out of bounds, loop or allocate without end; sample rates no working host
+// gives; parameter values that are not numbers; process calls that break the
+// host's side of the contract. None may crash or hang the host, and the
+// plug-in must go on working afterwards.
+
+#include "HostState.h"
+#include "ReaperSession.h"
+
+#include <algorithm>
+#include <climits>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <unistd.h>
+
+using namespace host_state;
+
+namespace
+{
+    // The seed states of the fuzzer (written by tests/fuzz/make_corpus.py).
+    std::vector<char> corpusState (const std::string& name)
+    {
+        std::ifstream file (std::string (VELKORIN_FUZZ_CORPUS) + "/" + name, std::ios::binary);
+        return { std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char>() };
+    }
+
+    // The memory this process holds in RAM. Sizing buffers from an absurd
+    // sample rate or count fills gigabytes; anything the plug-in may
+    // legitimately take stays far below the margin.
+    long residentBytes()
+    {
+        long size = 0, resident = 0;
+        std::ifstream ("/proc/self/statm") >> size >> resident;
+        return resident * sysconf (_SC_PAGESIZE);
+    }
+
+    constexpr long memoryMargin = 64L * 1024 * 1024;
+
+    const AudioChannels& testInput()
+    {
+        static const AudioChannels input { testSignals::sine (440.0, 48000.0, 512),
+                                           testSignals::sine (330.0, 48000.0, 512) };
+        return input;
+    }
+
+    void expectPassesAudioThrough (testhost::HostedPlugin& plugin)
+    {
+        AudioChannels output (2);
+        EXPECT_EQ (plugin.process (testInput(), output), kResultTrue);
+        EXPECT_EQ (output, testInput()) << "bit for bit";
+    }
+}
+
+//==============================================================================
+struct CraftedStateCase
+{
+    const char* file;
+    int a4After;   // starting from 432
+};
+
+void PrintTo (const CraftedStateCase& crafted, std::ostream* out) { *out << crafted.file; }
+
+class CraftedState : public testing::TestWithParam<CraftedStateCase> {};
+
+TEST_P (CraftedState, RestoresOnlyWhatIsWholeAndLeavesThePluginWorking)
+{
+    VelkorinInstance plugin;
+    ASSERT_TRUE (plugin.isReady());
+    ASSERT_EQ (plugin.startProcessing (48000.0, 512), kResultOk);
+    setA4 (plugin, 432);
+
+    const auto state = corpusState (GetParam().file);
+    ASSERT_FALSE (state.empty());
+
+    const auto before = residentBytes();
+    plugin.restoreState (state);
+    EXPECT_LT (residentBytes() - before, memoryMargin);
+
+    EXPECT_EQ (savedA4 (plugin.saveState()), GetParam().a4After);
+    EXPECT_EQ (controllerA4 (plugin), GetParam().a4After);
+    expectPassesAudioThrough (plugin);
+}
+
+INSTANTIATE_TEST_SUITE_P (HostileInput, CraftedState, testing::Values (
+    // What the plug-in and the framework write restores as ever.
+    CraftedStateCase { "own-440", 440 },
+    CraftedStateCase { "own-466-bypassed", 466 },
+    CraftedStateCase { "own-415-block-only", 415 },
+    // A forged length of the framework's private section: the state is
+    // ignored.
+    CraftedStateCase { "forged-length-0", 432 },
+    CraftedStateCase { "forged-length-state-size", 432 },
+    CraftedStateCase { "forged-length-2p40", 432 },
+    CraftedStateCase { "forged-length-2p44-256", 432 },
+    CraftedStateCase { "forged-length-2p64-256", 432 },
+    // A private section that claims two billion entries: the reading of the
+    // section stops, the plug-in's own block before it is whole.
+    CraftedStateCase { "private-2147483647-properties", 440 },
+    CraftedStateCase { "private-2147483647-children", 440 },
+    CraftedStateCase { "private-array-2147483647-elements", 440 },
+    // Text with a UTF-8 lead byte at its end: ignored.
+    CraftedStateCase { "lead-byte-in-attribute", 432 },
+    CraftedStateCase { "lead-byte-after-element", 432 }),
+    [] (const auto& test)
+    {
+        auto name = std::string (test.param.file);
+        std::replace (name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+//==============================================================================
+class UnusableSampleRate : public testing::TestWithParam<double> {};
+
+TEST_P (UnusableSampleRate, LeavesTheAnalyserIdleAndPassesAudioThrough)
+{
+    // What the compact view shows once the reading is gone: the last note,
+    // dimmed, from the history.
+    ReaperSession reference (true);
+    ASSERT_TRUE (reference.isReady());
+    reference.play (440.0);
+    reference.hosted().startProcessing (48000.0, 512);
+    reference.hosted().stopProcessing();
+    StandInBitmap readingGone ({ .width = 200, .height = 40 });
+    ASSERT_EQ (reference.paint (readingGone), 1u);
+
+    ReaperSession session (true);
+    ASSERT_TRUE (session.isReady());
+    session.play (440.0);
+    StandInBitmap withReading ({ .width = 200, .height = 40 });
+    ASSERT_EQ (session.paint (withReading), 1u);
+    ASSERT_NE (withReading.memory, readingGone.memory);
+
+    auto& plugin = session.hosted();
+    const auto before = residentBytes();
+    plugin.startProcessing (GetParam(), 512);
+    EXPECT_LT (residentBytes() - before, memoryMargin);
+
+    for (int block = 0; block < 200; ++block)
+        expectPassesAudioThrough (plugin);
+    plugin.stopProcessing();
+
+    StandInBitmap afterwards ({ .width = 200, .height = 40 });
+    ASSERT_EQ (session.paint (afterwards), 1u);
+    EXPECT_EQ (afterwards.memory, readingGone.memory) << "no reading, the history kept";
+}
+
+INSTANTIATE_TEST_SUITE_P (HostileInput, UnusableSampleRate, testing::Values (
+    0.0, 1.0, -48000.0, 7999.0, 768001.0, 1.0e9, 2.0e10, 1.0e11,
+    std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+    std::numeric_limits<double>::quiet_NaN()));
+
+//==============================================================================
+struct ParameterValueCase
+{
+    const char* name;
+    double normalised;
+    int a4After;   // starting from 432
+};
+
+void PrintTo (const ParameterValueCase& value, std::ostream* out) { *out << value.name; }
+
+class HostParameterValue : public testing::TestWithParam<std::tuple<ParameterValueCase, bool>> {};
+
+TEST_P (HostParameterValue, KeepsA4AWholeNumberInRange)
+{
+    const auto [value, fromTheController] = GetParam();
+    VelkorinInstance plugin;
+    ASSERT_TRUE (plugin.isReady());
+    ASSERT_EQ (plugin.startProcessing (48000.0, 512), kResultOk);
+    setA4 (plugin, 432);
+    const auto a4 = plugin.a4Parameter();
+    ASSERT_TRUE (a4.has_value());
+
+    if (fromTheController)
+        plugin.controller()->setParamNormalized (a4->id, value.normalised);
+    else
+        sendParameters (plugin, { { a4->id, value.normalised } });
+
+    EXPECT_EQ (savedA4 (plugin.saveState()), value.a4After);
+    const auto shown = plugin.controller()->getParamNormalized (a4->id);
+    EXPECT_TRUE (shown >= 0.0 && shown <= 1.0) << shown;
+    expectPassesAudioThrough (plugin);
+}
+
+INSTANTIATE_TEST_SUITE_P (HostileInput, HostParameterValue, testing::Combine (testing::Values (
+    ParameterValueCase { "NaN", std::numeric_limits<double>::quiet_NaN(), 432 },
+    ParameterValueCase { "PlusInfinity", std::numeric_limits<double>::infinity(), 432 },
+    ParameterValueCase { "MinusInfinity", -std::numeric_limits<double>::infinity(), 432 },
+    ParameterValueCase { "MinusOne", -1.0, 415 },
+    ParameterValueCase { "Two", 2.0, 466 }), testing::Bool()),
+    [] (const auto& test)
+    {
+        return std::string (std::get<0> (test.param).name) + (std::get<1> (test.param) ? "FromTheController" : "InProcess");
+    });
+
+//==============================================================================
+// Process calls that break the host's contract are refused before anything
+// is read or written: every output sample keeps the value it had.
+struct BrokenProcessCase
+{
+    const char* name;
+    int32 numSamples;
+    bool nullInputs;
+    bool nullOutputs;
+};
+
+void PrintTo (const BrokenProcessCase& broken, std::ostream* out) { *out << broken.name; }
+
+class BrokenProcessCall : public testing::TestWithParam<BrokenProcessCase> {};
+
+TEST_P (BrokenProcessCall, IsRefusedAndWritesNothing)
+{
+    constexpr int32 maxBlock = 512;
+    constexpr size_t bufferLength = size_t { 1 } << 20;
+    VelkorinInstance plugin;
+    ASSERT_TRUE (plugin.isReady());
+    ASSERT_EQ (plugin.startProcessing (48000.0, maxBlock), kResultOk);
+
+    // Buffers as long as the largest block claimed, so that whatever goes
+    // wrong goes wrong inside the plug-in.
+    std::vector<std::vector<float>> inputs (2, std::vector<float> (bufferLength, 0.5f));
+    std::vector<std::vector<float>> outputs (2, std::vector<float> (bufferLength, testhost::HostedPlugin::outputSentinel));
+    float* inputPointers[] = { inputs[0].data(), inputs[1].data() };
+    float* outputPointers[] = { outputs[0].data(), outputs[1].data() };
+    AudioBusBuffers inputBus {}, outputBus {};
+    inputBus.numChannels = outputBus.numChannels = 2;
+    inputBus.channelBuffers32 = inputPointers;
+    outputBus.channelBuffers32 = outputPointers;
+
+    ProcessData data {};
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = GetParam().numSamples;
+    data.numInputs = data.numOutputs = 1;
+    data.inputs = GetParam().nullInputs ? nullptr : &inputBus;
+    data.outputs = GetParam().nullOutputs ? nullptr : &outputBus;
+
+    EXPECT_EQ (plugin.processor()->process (data), kResultFalse);
+    for (const auto& channel : outputs)
+        EXPECT_TRUE (std::all_of (channel.begin(), channel.end(),
+                                  [] (float x) { return x == testhost::HostedPlugin::outputSentinel; }));
+
+    expectPassesAudioThrough (plugin);
+}
+
+INSTANTIATE_TEST_SUITE_P (HostileInput, BrokenProcessCall, testing::Values (
+    BrokenProcessCase { "OneSampleOverTheMaximum", 513, false, false },
+    BrokenProcessCase { "AMillionSamples", 1 << 20, false, false },
+    BrokenProcessCase { "MinusOneSample", -1, false, false },
+    BrokenProcessCase { "MostNegative", INT_MIN, false, false },
+    BrokenProcessCase { "NullInputs", 256, true, false },
+    BrokenProcessCase { "NullOutputs", 256, false, true }),
+    [] (const auto& test) { return std::string (test.param.name); });
+
+TEST (HostileInput, BusArrangementsFromNullArraysAreRefused)
+{
+    VelkorinInstance plugin;
+    ASSERT_TRUE (plugin.isReady());
+
+    EXPECT_EQ (plugin.processor()->setBusArrangements (nullptr, 1, nullptr, 1), kResultFalse);
+    EXPECT_EQ (plugin.setArrangements (SpeakerArr::kMono, SpeakerArr::kMono), kResultTrue);
+
+    ASSERT_EQ (plugin.startProcessing (48000.0, 512), kResultOk);
+    AudioChannels output (1);
+    const AudioChannels input { testInput()[0] };
+    EXPECT_EQ (plugin.process (input, output), kResultTrue);
+    EXPECT_EQ (output, input);
+}
