@@ -59,6 +59,7 @@ def main() -> None:
             compressed_int(1) + b'Bypass\x00' + compressed_int(6) + b'\x07' + compressed_int(0x7fffffff))),
         'lead-byte-in-attribute': block(b'<VELKORIN a4="\xce'),
         'lead-byte-after-element': block(b'<VELKORIN>\xce'),
+        'instruction-in-element-content': block(b'<VELKORIN a4="450"><?pi?>text</VELKORIN>'),
     }
     assert len(states['lead-byte-in-attribute']) == 24
     folder = pathlib.Path(__file__).parent / 'corpus'

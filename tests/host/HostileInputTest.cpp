@@ -102,7 +102,10 @@ INSTANTIATE_TEST_SUITE_P (HostileInput, CraftedState, testing::Values (
     CraftedStateCase { "private-array-2147483647-elements", 440 },
     // Text with a UTF-8 lead byte at its end: ignored.
     CraftedStateCase { "lead-byte-in-attribute", 432 },
-    CraftedStateCase { "lead-byte-after-element", 432 }),
+    CraftedStateCase { "lead-byte-after-element", 432 },
+    // A processing instruction inside the element, before text: the
+    // framework's parser used to loop over it for ever.
+    CraftedStateCase { "instruction-in-element-content", 450 }),
     [] (const auto& test)
     {
         auto name = std::string (test.param.file);
