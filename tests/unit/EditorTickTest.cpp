@@ -220,7 +220,7 @@ TEST (EditorTick, HeldNoteKeepsItsValuePastTheHistory)
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    bool held = false;
+    bool held = false, changed = false;
     int heldNote = 0;
     double heldHertz = 0.0, heldCents = 0.0;
     std::uint32_t countWhenLost = 0;
@@ -240,11 +240,11 @@ TEST (EditorTick, HeldNoteKeepsItsValuePastTheHistory)
             heldCents = editor.displayCents;
             countWhenLost = analyser.historyCount.load();
         }
-        else if (held && (editor.lastNote != heldNote || editor.displayHz != heldHertz || editor.displayCents != heldCents))
+        else if (held && ! changed && (editor.lastNote != heldNote || editor.displayHz != heldHertz || editor.displayCents != heldCents))
         {
+            changed = true;
             ADD_FAILURE() << "the held " << heldHertz << " Hz became " << editor.displayHz << " Hz, "
                           << (double) (start + blockSize - (size_t) noteLength) / rate << " s after the release";
-            break;
         }
     }
 

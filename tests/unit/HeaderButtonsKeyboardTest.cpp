@@ -98,9 +98,13 @@ TEST (HeaderButtons, ClickLeavesNoFocusForReturn)
         click (button);
         settle();
         EXPECT_NE (visibleState (t, home), beforeClick) << "the click itself acts";
+
+        // The list or the box that the click opened is closed, and the window
+        // is active again, as when the user comes back to it to type.
+        closeOpenedWindows();
+        editor.getPeer()->handleFocusGain();
         EXPECT_FALSE (button.hasKeyboardFocus (true));
 
-        closeOpenedWindows();
         const auto afterClick = visibleState (t, home);
         pressReturn (editor);
         settle();

@@ -266,6 +266,6 @@ TEST (HistoryPanel, TimeLabelsAndPrompt)
         EXPECT_EQ (historyTimeLabel (c.secondsAgo, c.english), juce::String::fromUTF8 (c.label))
             << c.secondsAgo << (c.english ? " s in English" : " s in Spanish");
 
-    EXPECT_EQ (historyPrompt (true), "Play or sing a note");
-    EXPECT_EQ (historyPrompt (false), "Toca o canta una nota");
+    EXPECT_EQ (historyPrompt (true), juce::String ("Play or sing a note"));
+    EXPECT_EQ (historyPrompt (false), juce::String ("Toca o canta una nota"));
 }
