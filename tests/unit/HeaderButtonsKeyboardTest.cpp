@@ -23,9 +23,10 @@ namespace
                                     time);
     }
 
-    void pressReturn (juce::Component& editor)
+    // True when the plug-in used the key; otherwise the host gets it.
+    bool pressReturn (juce::Component& editor)
     {
-        editor.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        return editor.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
     }
 
     // The A4 list and the about box are windows of their own.
@@ -92,6 +93,10 @@ TEST (HeaderButtons, ClickLeavesNoFocusForReturn)
         auto& button = editor.*c.button;
         editor.addToDesktop (0);
         editor.setVisible (true);
+
+        // The window is the active one, as when the user works in it; an A4
+        // list would otherwise close itself as soon as it opened.
+        editor.getPeer()->grabFocus();
         settle();
 
         const auto beforeClick = visibleState (t, home);
@@ -106,7 +111,7 @@ TEST (HeaderButtons, ClickLeavesNoFocusForReturn)
         EXPECT_FALSE (button.hasKeyboardFocus (true));
 
         const auto afterClick = visibleState (t, home);
-        pressReturn (editor);
+        EXPECT_FALSE (pressReturn (editor)) << "the key is left to the host";
         settle();
         EXPECT_EQ (visibleState (t, home), afterClick) << "a Return changed something";
 
