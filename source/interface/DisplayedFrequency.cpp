@@ -6,7 +6,8 @@
 
 namespace
 {
-    constexpr std::uint32_t historyMask = PitchAnalyser::historySize - 1;
+    constexpr auto historySize = (std::uint32_t) PitchAnalyser::historySize;
+    constexpr std::uint32_t historyMask = historySize - 1;
 
     // When the entry this many hops older than a stable find is stable too,
     // the older one is shown.
@@ -43,7 +44,7 @@ double displayedFrequency (const PitchAnalyser& analyser) noexcept
 
     // The count is loaded afresh at every step, so hops published during the
     // walk are taken into account rather than skipped over.
-    for (std::uint32_t i = 0; i < (std::uint32_t) PitchAnalyser::historySize; ++i)
+    for (std::uint32_t i = 0; i < historySize; ++i)
     {
         const auto count = analyser.historyCount.load();
 
@@ -58,12 +59,21 @@ double displayedFrequency (const PitchAnalyser& analyser) noexcept
         const auto older = i + olderEntryOffset;
         const auto count2 = analyser.historyCount.load();
 
-        if (older < count2 && older < (std::uint32_t) PitchAnalyser::historySize)
+        if (older < count2 && older < historySize)
         {
             const auto olderEntry = entryBack (analyser, count2, older);
 
             if (isStable (olderEntry))
                 return olderEntry.frequency;
+        }
+        else if (count2 >= historySize && older >= historySize)
+        {
+            // The older entry has left the full window. The find, about a
+            // window old, is then the end of a note that has since gone
+            // silent: its fading tail, the very value that the older entry
+            // was preferred to. Answering nothing recent lets the views keep
+            // what they were showing.
+            return 0.0;
         }
 
         return found.frequency;

@@ -1,6 +1,7 @@
 #include "VelkorinEditor.h"
 
 #include "Fonts.h"
+#include "HistoryTexts.h"
 #include "Language.h"
 #include "NoteNames.h"
 #include "NumberFormat.h"
@@ -75,14 +76,6 @@ namespace
 
         return (line > 0 ? "+" : "") + formatNumber (25 * line, 0) + " ct";
     }
-
-    juce::String timeLabel (int seconds)
-    {
-        if (seconds == 0)
-            return tr ("ahora", "now");
-
-        return juce::String::fromUTF8 ("\xe2\x88\x92") + juce::String (seconds) + " s";
-    }
 }
 
 void VelkorinEditor::drawHistory (juce::Graphics& g, juce::Rectangle<int> area)
@@ -139,7 +132,7 @@ void VelkorinEditor::drawHistory (juce::Graphics& g, juce::Rectangle<int> area)
                                  : seconds == 5  ? juce::Justification::centred
                                                  : juce::Justification::centredRight;
         const float left = seconds == 10 ? labelX : seconds == 5 ? labelX - 30.0f : labelX - 60.0f;
-        g.drawText (timeLabel (seconds), juce::Rectangle<float> (left, (float) timeY, 60.0f, 16.0f), justification, true);
+        g.drawText (historyTimeLabel (seconds, english), juce::Rectangle<float> (left, (float) timeY, 60.0f, 16.0f), justification, true);
     }
 
     if (lastNote < 0)
@@ -147,7 +140,7 @@ void VelkorinEditor::drawHistory (juce::Graphics& g, juce::Rectangle<int> area)
         const float promptY = plot.getY() + 0.55f * plot.getHeight();
         g.setColour (Palette::textDim);
         g.setFont (makeBoldFont (13.0f));
-        g.drawText (tr ("Toca o canta una nota", "Play or sing a note"),
+        g.drawText (historyPrompt (english),
                     juce::Rectangle<float> (plot.getX(), promptY, plot.getWidth(), std::max (0.0f, plot.getBottom() - promptY)),
                     juce::Justification::centredTop, true);
     }

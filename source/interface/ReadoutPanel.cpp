@@ -2,9 +2,9 @@
 
 #include "Fonts.h"
 #include "Language.h"
-#include "NoteNames.h"
 #include "NumberFormat.h"
 #include "Palette.h"
+#include "ReadoutTexts.h"
 #include "StateColour.h"
 
 #include <cmath>
@@ -24,18 +24,6 @@ namespace
         return 0.22f;
     }
 
-    juce::String verdictText (ReadingState state)
-    {
-        switch (state)
-        {
-            case ReadingState::stable:   return tr ("ESTABLE", "STABLE");
-            case ReadingState::unstable: return tr ("INESTABLE", "UNSTABLE");
-            case ReadingState::noPitch:  break;
-        }
-
-        return tr ("SIN TONO", "NO PITCH");
-    }
-
     juce::Colour stabilityColour (ReadingState state)
     {
         switch (state)
@@ -47,19 +35,11 @@ namespace
 
         return Palette::control.brighter (0.35f);
     }
-
-    juce::String centsText (int lastNote, double cents)
-    {
-        if (lastNote < 0)
-            return juce::String::fromUTF8 ("\xe2\x80\x94 ct");
-
-        return (cents >= 0.05 ? "+" : "") + formatNumber (cents, 1) + " ct";
-    }
 }
 
 void VelkorinEditor::drawReadout (juce::Graphics& g, juce::Rectangle<int> area)
 {
-    const bool english = isEnglish();
+    const auto texts = readoutTexts (lastNote, displayHz, displayCents, readingState, isEnglish());
     const bool hasPitch = readingState != ReadingState::noPitch;
 
     g.setColour (Palette::panel);
@@ -103,33 +83,29 @@ void VelkorinEditor::drawReadout (juce::Graphics& g, juce::Rectangle<int> area)
 
     if (lastNote >= 0)
     {
-        const int pitchClass = ((lastNote % 12) + 12) % 12;
-        const auto name = juce::String::fromUTF8 (english ? noteNamesEnglish[pitchClass] : noteNamesSpanish[pitchClass]);
-        const auto octave = juce::String ((int) std::floor (lastNote / 12.0) - 1);
-
         const auto nameFont = makeBoldFont (noteFont);
-        const int nameW = (int) juce::GlyphArrangement::getStringWidth (nameFont, name);
+        const int nameW = (int) juce::GlyphArrangement::getStringWidth (nameFont, texts.noteName);
 
         g.setColour (hasPitch ? Palette::text : Palette::textDim);
         g.setFont (nameFont);
-        g.drawText (name, juce::Rectangle<int> (cx, cy, std::max (0, nameW + 4), noteRowH).toFloat(),
+        g.drawText (texts.noteName, juce::Rectangle<int> (cx, cy, std::max (0, nameW + 4), noteRowH).toFloat(),
                     juce::Justification::bottomLeft, false);
 
         // The octave sits raised beside the name.
         g.setFont (makeBoldFont (noteFont * 0.4f));
-        g.drawText (octave,
+        g.drawText (texts.octave,
                     juce::Rectangle<int> (cx + nameW + 6, cy, std::max (0, noteW - nameW - 6),
                                           std::max (0, noteRowH - (int) (noteFont * 0.12f))).toFloat(),
                     juce::Justification::bottomLeft, false);
 
         g.setColour (Palette::textDim);
         g.setFont (makeBoldFont (14.0f));
-        g.drawText (noteName (lastNote, ! english),
+        g.drawText (texts.otherName,
                     juce::Rectangle<int> (cx, cy + noteRowH, noteW, otherH).toFloat(),
                     juce::Justification::centredLeft, true);
 
         g.setFont (makePlainFont (14.0f));
-        g.drawText (formatNumber (displayHz, 2) + " Hz",
+        g.drawText (texts.frequency,
                     juce::Rectangle<int> (cx, cy + noteRowH + otherH, noteW, hzH).toFloat(),
                     juce::Justification::centredLeft, true);
     }
@@ -137,7 +113,7 @@ void VelkorinEditor::drawReadout (juce::Graphics& g, juce::Rectangle<int> area)
     {
         g.setColour (Palette::textDim);
         g.setFont (makeBoldFont (noteFont * 0.5f));
-        g.drawText (juce::String::fromUTF8 ("\xe2\x80\x94"),
+        g.drawText (texts.noteName,
                     juce::Rectangle<int> (cx, cy, noteW, std::max (0, noteRowH - (int) (noteFont * 0.2f))).toFloat(),
                     juce::Justification::bottomLeft, true);
     }
@@ -146,7 +122,7 @@ void VelkorinEditor::drawReadout (juce::Graphics& g, juce::Rectangle<int> area)
 
     g.setColour (readingColour);
     g.setFont (makePlainFont (centsFont));
-    g.drawText (centsText (lastNote, displayCents), juce::Rectangle<int> (rx, cy, rw, centsH).toFloat(),
+    g.drawText (texts.cents, juce::Rectangle<int> (rx, cy, rw, centsH).toFloat(),
                 juce::Justification::centred, true);
 
     // The in-tune band covers +-3 cents; the panel shows through elsewhere.
@@ -199,7 +175,7 @@ void VelkorinEditor::drawReadout (juce::Graphics& g, juce::Rectangle<int> area)
 
     g.setColour (hasPitch ? Palette::text : Palette::textDim);
     g.setFont (makeBoldFont (11.0f));
-    g.drawText (verdictText (readingState),
+    g.drawText (texts.verdict,
                 juce::Rectangle<int> (sx + dotW + dotGap, stabY, verdictW, stabH).toFloat(),
                 juce::Justification::centredLeft, true);
 

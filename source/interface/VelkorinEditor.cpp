@@ -15,6 +15,11 @@ namespace
     constexpr double centsSmoothing = 0.35;
 }
 
+juce::String editorTitle()
+{
+    return juce::String::fromUTF8 ("VELKOR\xc3\x8dN");
+}
+
 NearestNote nearestNote (double pitch)
 {
     const int note = (int) std::lround (pitch);
@@ -34,8 +39,15 @@ VelkorinEditor::VelkorinEditor (VelkorinAudioProcessor& p)
     languageButton.onClick = [this] { toggleLanguage(); };
     aboutButton.onClick = [] { showAboutBox(); };
 
+    // Keys typed while the window is in front belong to the host. A button
+    // that kept the focus after a click would click again on Return: one more
+    // A4 step, the language switched back, a second about box.
     for (auto* button : { &minusButton, &a4Button, &plusButton, &languageButton, &aboutButton })
+    {
+        button->setWantsKeyboardFocus (false);
+        button->setMouseClickGrabsKeyboardFocus (false);
         addAndMakeVisible (button);
+    }
 
     // Runs the first tick, while the editor is still 0 x 0.
     updateLanguageTexts();
@@ -155,7 +167,7 @@ void VelkorinEditor::paint (juce::Graphics& g)
     const int minusX = minusButton.getX();
     g.setColour (Palette::text);
     g.setFont (makeBoldFont (18.0f));
-    g.drawText (juce::String::fromUTF8 ("VELKOR\xc3\x8dN"),
+    g.drawText (editorTitle(),
                 juce::Rectangle<int> (std::min (52, minusX - 8), 0, std::max (0, minusX - 60), headerH).toFloat(),
                 juce::Justification::centredLeft, true);
 

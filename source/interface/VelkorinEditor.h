@@ -25,6 +25,12 @@ public:
     void resized() override;
     void timerCallback() override;
 
+    // The period of the refresh timer while it runs, 0 while it is stopped.
+    int refreshIntervalMs() const noexcept { return getTimerInterval(); }
+
+    // How long the pointer rests on a button before its tooltip shows.
+    static constexpr int tooltipDelayMs = 600;
+
     // Panels, drawn by paint from the display members.
     void drawReadout (juce::Graphics& g, juce::Rectangle<int> area);
     void drawHistory (juce::Graphics& g, juce::Rectangle<int> area);
@@ -43,7 +49,7 @@ public:
 
     VelkorinAudioProcessor& processorRef;
     ui::TurquesaLookAndFeel turquesaLookAndFeel;
-    juce::TooltipWindow tooltipWindow { this, 600 };
+    juce::TooltipWindow tooltipWindow { this, tooltipDelayMs };
     std::unique_ptr<juce::Drawable> emblem;
     juce::TextButton minusButton { juce::String::fromUTF8 ("\xe2\x88\x92") };
     juce::TextButton a4Button;
@@ -77,6 +83,9 @@ struct NearestNote
 };
 
 NearestNote nearestNote (double pitch);
+
+// The name drawn in the header, the same in both languages.
+juce::String editorTitle();
 
 // The maker's emblem from the compiled-in SVG, or null when it does not parse.
 std::unique_ptr<juce::Drawable> createEmblemDrawable();

@@ -138,3 +138,8 @@ TEST (EditorLayout, HeaderButtonsInOrder)
         EXPECT_EQ (&buttons[i]->getLookAndFeel(), &editor.turquesaLookAndFeel);
     }
 }
+
+TEST (EditorLayout, TitleIsTheProductName)
+{
+    EXPECT_EQ (editorTitle(), juce::String::fromUTF8 ("VELKOR\xc3\x8dN"));
+}

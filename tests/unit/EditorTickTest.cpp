@@ -1,6 +1,9 @@
 #include "EditorTestSupport.h"
 
+#include "TestSignals.h"
+
 #include <cmath>
+#include <cstdint>
 
 using namespace editor_test;
 
@@ -185,4 +188,69 @@ TEST (EditorTick, ButtonTextInSpanish)
     EditorUnderTest t (false);
     EXPECT_EQ (t.editor->a4Button.getButtonText(), "LA4 440 Hz");
     EXPECT_EQ (t.editor->languageButton.getButtonText(), "ES");
+}
+
+TEST (EditorTick, TimerRunsEvery33Milliseconds)
+{
+    EditorUnderTest t;
+    EXPECT_EQ (t.editor->refreshIntervalMs(), 33);
+}
+
+// An 880 Hz note released with a 10 ms fade, then silence for longer than the
+// history holds (1024 hops, 10.9 s at 48 kHz). Once the pitch is lost the
+// dimmed note keeps the value it showed, also when the note's last entries
+// leave the history: the fading tail is never shown in its place.
+TEST (EditorTick, HeldNoteKeepsItsValuePastTheHistory)
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 1600; // about one tick's worth of audio
+    constexpr int noteLength = 48000;
+    constexpr int fadeLength = 480;
+    constexpr int silenceLength = 12 * 48000;
+
+    auto signal = testSignals::sine (880.0, rate, noteLength + fadeLength);
+    for (int n = 0; n < fadeLength; ++n)
+        signal[(size_t) (noteLength + n)] *= 1.0f - (float) n / (float) fadeLength;
+    signal.resize (signal.size() + silenceLength, 0.0f);
+
+    EditorUnderTest t;
+    auto& editor = *t.editor;
+    auto& analyser = t.processor.analyser;
+    t.processor.prepareToPlay (rate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    bool held = false, changed = false;
+    int heldNote = 0;
+    double heldHertz = 0.0, heldCents = 0.0;
+    std::uint32_t countWhenLost = 0;
+
+    for (size_t start = 0; start + blockSize <= signal.size(); start += blockSize)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            buffer.copyFrom (channel, 0, signal.data() + start, blockSize);
+        t.processor.processBlock (buffer, midi);
+        editor.timerCallback();
+
+        if (! held && start > (size_t) noteLength && editor.readingState == ReadingState::noPitch)
+        {
+            held = true;
+            heldNote = editor.lastNote;
+            heldHertz = editor.displayHz;
+            heldCents = editor.displayCents;
+            countWhenLost = analyser.historyCount.load();
+        }
+        else if (held && ! changed && (editor.lastNote != heldNote || editor.displayHz != heldHertz || editor.displayCents != heldCents))
+        {
+            changed = true;
+            ADD_FAILURE() << "the held " << heldHertz << " Hz became " << editor.displayHz << " Hz, "
+                          << (double) (start + blockSize - (size_t) noteLength) / rate << " s after the release";
+        }
+    }
+
+    ASSERT_TRUE (held);
+    EXPECT_EQ (heldNote, 81);
+    EXPECT_NEAR (heldHertz, 880.0, 0.5);
+    EXPECT_GT (analyser.historyCount.load() - countWhenLost, (std::uint32_t) PitchAnalyser::historySize)
+        << "the silence outlasts the history";
 }

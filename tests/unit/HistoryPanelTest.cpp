@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "HistoryTexts.h"
 
 #include <cmath>
 
@@ -245,4 +246,26 @@ TEST (HistoryPanel, WindowReachesTheLeftEdgeOnlyWhenTheHistoryCoversTenSeconds)
         EXPECT_GT (accentStrength (image.getPixelAt (200, 278)), 0.6f) << c.sampleRate;
         EXPECT_TRUE (pixelIs (image, 73, 278, Palette::panel)) << "clipped to the plot";
     }
+}
+
+TEST (HistoryPanel, TimeLabelsAndPrompt)
+{
+    struct Case
+    {
+        bool english;
+        int secondsAgo;
+        const char* label;
+    };
+
+    const Case cases[] = {
+        { true, 10, "\xe2\x88\x92" "10 s" }, { true, 5, "\xe2\x88\x92" "5 s" }, { true, 0, "now" },
+        { false, 10, "\xe2\x88\x92" "10 s" }, { false, 5, "\xe2\x88\x92" "5 s" }, { false, 0, "ahora" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (historyTimeLabel (c.secondsAgo, c.english), juce::String::fromUTF8 (c.label))
+            << c.secondsAgo << (c.english ? " s in English" : " s in Spanish");
+
+    EXPECT_EQ (historyPrompt (true), juce::String ("Play or sing a note"));
+    EXPECT_EQ (historyPrompt (false), juce::String ("Toca o canta una nota"));
 }

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "ReadoutTexts.h"
 
 using namespace editor_test;
 
@@ -186,4 +187,52 @@ TEST (ReadoutPanel, LanguageReachesTheNextPaint)
     cachedLanguage.store (languageEnglish);
 
     EXPECT_NE (englishName, spanishName) << "A and La differ";
+}
+
+// The texts the panel draws, from the display members and the language. The
+// big name and its octave are built apart from noteName, so they are checked
+// here on their own.
+TEST (ReadoutPanel, TextsOfTheDisplay)
+{
+    struct Case
+    {
+        bool english;
+        int lastNote;
+        double hertz, cents;
+        ReadingState state;
+        const char* name;
+        const char* octave;
+        const char* otherName;
+        const char* frequency;
+        const char* centsText;
+        const char* verdict;
+    };
+
+    const Case cases[] = {
+        { true, 69, 440.0, 0.0, ReadingState::stable, "A", "4", "La4", "440,00 Hz", "0,0 ct", "STABLE" },
+        { false, 69, 440.0, 0.0, ReadingState::stable, "La", "4", "A4", "440,00 Hz", "0,0 ct", "ESTABLE" },
+        { true, 60, 261.6256, 12.34, ReadingState::unstable, "C", "4", "Do4", "261,63 Hz", "+12,3 ct", "UNSTABLE" },
+        { false, 59, 246.9417, -7.26, ReadingState::unstable, "Si", "3", "B3", "246,94 Hz",
+          "\xe2\x88\x92" "7,3 ct", "INESTABLE" },
+        { true, 70, 466.1638, 0.04, ReadingState::noPitch, "A\xe2\x99\xaf", "4", "La\xe2\x99\xaf" "4", "466,16 Hz",
+          "0,0 ct", "NO PITCH" },
+        { false, 28, 41.2034, -0.04, ReadingState::noPitch, "Mi", "1", "E1", "41,20 Hz", "0,0 ct", "SIN TONO" },
+        { true, 11, 15.4339, 49.96, ReadingState::stable, "B", "-1", "Si-1", "15,43 Hz", "+50,0 ct", "STABLE" },
+        // Before the first note: a dash, and nothing for the other lines.
+        { true, -1, 0.0, 20.0, ReadingState::unstable, "\xe2\x80\x94", "", "", "", "\xe2\x80\x94 ct", "UNSTABLE" },
+        { false, -1, 0.0, 0.0, ReadingState::noPitch, "\xe2\x80\x94", "", "", "", "\xe2\x80\x94 ct", "SIN TONO" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.lastNote) + (c.english ? " in English" : " in Spanish"));
+        const auto texts = readoutTexts (c.lastNote, c.hertz, c.cents, c.state, c.english);
+
+        EXPECT_EQ (texts.noteName, juce::String::fromUTF8 (c.name));
+        EXPECT_EQ (texts.octave, juce::String::fromUTF8 (c.octave));
+        EXPECT_EQ (texts.otherName, juce::String::fromUTF8 (c.otherName));
+        EXPECT_EQ (texts.frequency, juce::String::fromUTF8 (c.frequency));
+        EXPECT_EQ (texts.cents, juce::String::fromUTF8 (c.centsText));
+        EXPECT_EQ (texts.verdict, juce::String::fromUTF8 (c.verdict));
+    }
 }
