@@ -1,5 +1,7 @@
 #include "PitchAnalyser.h"
 
+#include "HistoryPublication.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,7 +36,8 @@ void PitchAnalyser::updateReading (double acceptedFrequency) noexcept
         }
     }
 
-    publish (scoreStability());
+    const double stabilityScore = scoreStability();
+    publish ((float) heldFrequency, (float) stabilityScore);
 }
 
 double PitchAnalyser::scoreStability() noexcept
@@ -70,16 +73,9 @@ double PitchAnalyser::scoreStability() noexcept
     return (periodicityWeight * jitterWeight) * fillWeight;
 }
 
-void PitchAnalyser::publish (double stabilityScore) noexcept
+void PitchAnalyser::publish (float publishedFrequency, float publishedStability) noexcept
 {
-    const auto publishedFrequency = (float) heldFrequency;
-    const auto publishedStability = (float) stabilityScore;
     frequency.store (publishedFrequency);
     stability.store (publishedStability);
-
-    const std::uint32_t count = historyCount.load (std::memory_order_relaxed);
-    const std::uint32_t slot = count & (historySize - 1);
-    frequencyHistory[slot].store (publishedFrequency, std::memory_order_relaxed);
-    stabilityHistory[slot].store (publishedStability, std::memory_order_relaxed);
-    historyCount.fetch_add (1);
+    appendHistoryEntry (frequencyHistory, stabilityHistory, historyCount, publishedFrequency, publishedStability);
 }

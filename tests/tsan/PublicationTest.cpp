@@ -1,3 +1,4 @@
+#include "HistoryPublication.h"
 #include "PitchAnalyser.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // The audio thread publishes while readers follow the readers' rules; run
@@ -61,4 +63,102 @@ TEST (Publication, ReadersFollowingTheRulesSeeCompleteEntriesWithoutRaces)
 
     EXPECT_EQ (badEntries.load(), 0);
     EXPECT_GT (analyser->historyCount.load(), 300u);
+}
+
+namespace
+{
+    using Ring = std::atomic<float>[PitchAnalyser::historySize];
+
+    // A count that, at the moment it is incremented, takes what a reader
+    // loading the new value would find in the entry that value exposes.
+    struct WatchedCount
+    {
+        const Ring& frequencies;
+        const Ring& stabilities;
+        std::uint32_t value;
+        float frequencySeen = -1.0f;
+        float stabilitySeen = -1.0f;
+
+        std::uint32_t load (std::memory_order) const { return value; }
+
+        std::uint32_t fetch_add (std::uint32_t increment)
+        {
+            const std::uint32_t newestSlot = value & (PitchAnalyser::historySize - 1);
+            frequencySeen = frequencies[newestSlot].load();
+            stabilitySeen = stabilities[newestSlot].load();
+            return std::exchange (value, value + increment);
+        }
+    };
+}
+
+TEST (Publication, BothRingEntriesAreWrittenBeforeTheCountExposesThem)
+{
+    // Counts at the start, at the last slot, where the slots wrap, and where
+    // the count itself wraps.
+    for (std::uint32_t countBefore : { 0u, 1023u, 1024u, 0xFFFFFFFFu })
+    {
+        Ring frequencies {}, stabilities {};
+        WatchedCount count { frequencies, stabilities, countBefore };
+        appendHistoryEntry (frequencies, stabilities, count, 440.5f, 0.75f);
+
+        EXPECT_EQ (count.value, countBefore + 1u);
+        EXPECT_EQ (count.frequencySeen, 440.5f) << "count " << countBefore;
+        EXPECT_EQ (count.stabilitySeen, 0.75f) << "count " << countBefore;
+    }
+}
+
+namespace
+{
+    // Values that name the hop that published them, exact in single precision.
+    float frequencyOfHop (std::uint32_t hop) { return 30.0f + (float) hop; }
+    float stabilityOfHop (std::uint32_t hop) { return (float) (hop % 64u) / 64.0f; }
+}
+
+// Each reader checks that every entry covered by the count it loaded holds
+// the values of the hop that wrote it. The writer stops before the rings
+// wrap, so no entry is ever replaced.
+TEST (Publication, EveryEntryACountCoversHoldsItsOwnHop)
+{
+    auto analyser = std::make_unique<PitchAnalyser>();
+    analyser->prepare (48000.0);
+    constexpr std::uint32_t hops = PitchAnalyser::historySize - 1;
+    std::atomic<bool> done { false };
+
+    std::thread writer ([&]
+    {
+        for (std::uint32_t hop = 0; hop < hops; ++hop)
+            analyser->publish (frequencyOfHop (hop), stabilityOfHop (hop));
+        done = true;
+    });
+
+    std::atomic<int> wrongEntries { 0 };
+    std::atomic<long> checkedEntries { 0 };
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 3; ++r)
+    {
+        readers.emplace_back ([&]
+        {
+            bool last = false;
+            while (! last)
+            {
+                last = done;
+                const std::uint32_t count = analyser->historyCount.load();
+                for (std::uint32_t hop = 0; hop < count; ++hop)
+                {
+                    const std::uint32_t slot = hop & (PitchAnalyser::historySize - 1);
+                    if (analyser->frequencyHistory[slot].load (std::memory_order_relaxed) != frequencyOfHop (hop)
+                        || analyser->stabilityHistory[slot].load (std::memory_order_relaxed) != stabilityOfHop (hop))
+                        ++wrongEntries;
+                }
+                checkedEntries += count;
+            }
+        });
+    }
+
+    writer.join();
+    for (auto& t : readers)
+        t.join();
+
+    EXPECT_EQ (wrongEntries.load(), 0);
+    EXPECT_GE (checkedEntries.load(), 3L * hops) << "each reader's last pass covers every hop";
 }
