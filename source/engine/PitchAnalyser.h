@@ -82,11 +82,8 @@ struct PitchAnalyser
     double estimateFrequency() noexcept;
     void updateReading (double acceptedFrequency) noexcept;
 
-    // The publication step that ends every hop: the current pair, then one
-    // history entry exposed by the count.
-    void publish (float publishedFrequency, float publishedStability) noexcept;
-
 private:
     double refinePeriod (double periodEstimate, double* residual) const noexcept;
     double scoreStability() noexcept;
+    void publish (double stabilityScore) noexcept;
 };

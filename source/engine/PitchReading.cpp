@@ -36,8 +36,7 @@ void PitchAnalyser::updateReading (double acceptedFrequency) noexcept
         }
     }
 
-    const double stabilityScore = scoreStability();
-    publish ((float) heldFrequency, (float) stabilityScore);
+    publish (scoreStability());
 }
 
 double PitchAnalyser::scoreStability() noexcept
@@ -73,9 +72,12 @@ double PitchAnalyser::scoreStability() noexcept
     return (periodicityWeight * jitterWeight) * fillWeight;
 }
 
-void PitchAnalyser::publish (float publishedFrequency, float publishedStability) noexcept
+void PitchAnalyser::publish (double stabilityScore) noexcept
 {
+    const auto publishedFrequency = (float) heldFrequency;
+    const auto publishedStability = (float) stabilityScore;
     frequency.store (publishedFrequency);
     stability.store (publishedStability);
+
     appendHistoryEntry (frequencyHistory, stabilityHistory, historyCount, publishedFrequency, publishedStability);
 }
