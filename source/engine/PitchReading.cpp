@@ -1,5 +1,7 @@
 #include "PitchAnalyser.h"
 
+#include "HistoryPublication.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -77,9 +79,5 @@ void PitchAnalyser::publish (double stabilityScore) noexcept
     frequency.store (publishedFrequency);
     stability.store (publishedStability);
 
-    const std::uint32_t count = historyCount.load (std::memory_order_relaxed);
-    const std::uint32_t slot = count & (historySize - 1);
-    frequencyHistory[slot].store (publishedFrequency, std::memory_order_relaxed);
-    stabilityHistory[slot].store (publishedStability, std::memory_order_relaxed);
-    historyCount.fetch_add (1);
+    appendHistoryEntry (frequencyHistory, stabilityHistory, historyCount, publishedFrequency, publishedStability);
 }

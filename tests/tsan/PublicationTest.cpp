@@ -1,3 +1,4 @@
+#include "HistoryPublication.h"
 #include "PitchAnalyser.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // The audio thread publishes while readers follow the readers' rules; run
@@ -61,4 +63,46 @@ TEST (Publication, ReadersFollowingTheRulesSeeCompleteEntriesWithoutRaces)
 
     EXPECT_EQ (badEntries.load(), 0);
     EXPECT_GT (analyser->historyCount.load(), 300u);
+}
+
+namespace
+{
+    using Ring = std::atomic<float>[PitchAnalyser::historySize];
+
+    // A count that, at the moment it is incremented, takes what a reader
+    // loading the new value would find in the entry that value exposes.
+    struct WatchedCount
+    {
+        const Ring& frequencies;
+        const Ring& stabilities;
+        std::uint32_t value;
+        float frequencySeen = -1.0f;
+        float stabilitySeen = -1.0f;
+
+        std::uint32_t load (std::memory_order) const { return value; }
+
+        std::uint32_t fetch_add (std::uint32_t increment)
+        {
+            const std::uint32_t newestSlot = value & (PitchAnalyser::historySize - 1);
+            frequencySeen = frequencies[newestSlot].load();
+            stabilitySeen = stabilities[newestSlot].load();
+            return std::exchange (value, value + increment);
+        }
+    };
+}
+
+TEST (Publication, BothRingEntriesAreWrittenBeforeTheCountExposesThem)
+{
+    // Counts at the start, at the last slot, where the slots wrap, and where
+    // the count itself wraps.
+    for (std::uint32_t countBefore : { 0u, 1023u, 1024u, 0xFFFFFFFFu })
+    {
+        Ring frequencies {}, stabilities {};
+        WatchedCount count { frequencies, stabilities, countBefore };
+        appendHistoryEntry (frequencies, stabilities, count, 440.5f, 0.75f);
+
+        EXPECT_EQ (count.value, countBefore + 1u);
+        EXPECT_EQ (count.frequencySeen, 440.5f) << "count " << countBefore;
+        EXPECT_EQ (count.stabilitySeen, 0.75f) << "count " << countBefore;
+    }
 }

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
+#include <vector>
 
 using namespace pitchEstimation;
 
@@ -216,30 +218,178 @@ TEST (PitchEstimation, OutOfRangeMissKeepsTheChosenLagsAperiodicity)
     EXPECT_LT (analyser->aperiodicity, 0.15);
 }
 
-namespace
+TEST (PitchEstimation, MissAfterAPeriodicHopPublishesTheHeldPitchWithZeroStability)
 {
-    struct AccuracyCase { double rate; bool harmonic; };
-    class Accuracy : public ::testing::TestWithParam<AccuracyCase> {};
-}
+    // A miss that finds no lag leaves nothing of the previous hop's fit: its
+    // aperiodicity is 1, so the held pitch is published with stability 0.
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    std::vector<float> noisy (1024);
+    for (auto& x : noisy)
+        x = noise (random);
 
-// Every semitone from B0 to B6 settles within a cent of its frequency, with
-// no octave error, for pure sines and harmonic tones.
-TEST_P (Accuracy, SettledReadingsWithinOneCent)
-{
-    const auto [rate, harmonic] = GetParam();
-    for (int note = 23; note <= 95; ++note)
+    struct Case { const char* miss; std::vector<float> frame; };
+    const Case cases[] = { { "silent frame", std::vector<float> (1024, 0.0f) }, { "no period", noisy } };
+
+    for (const auto& c : cases)
     {
-        const double f = 440.0 * std::pow (2.0, (note - 69) / 12.0);
-        auto analyser = preparedAnalyser (rate);
-        const int length = (int) (0.6 * rate);
-        feed (*analyser, harmonic ? testSignals::harmonicTone (f, rate, length) : testSignals::sine (f, rate, length));
+        auto analyser = preparedAnalyser (48000.0);
+        loadFrame (*analyser, testSignals::sine (440.0, analyser->decimatedRate, 1024));
+        analyser->analyse();
+        const float held = analyser->frequency.load();
+        ASSERT_GT (held, 0.0f) << c.miss;
+        ASSERT_LT (analyser->aperiodicity, 0.05) << c.miss;
 
-        const float published = analyser->frequency.load();
-        ASSERT_GT (published, 0.0f) << "note " << note << " at " << rate;
-        EXPECT_NEAR (centsBetween (published, f), 0.0, 1.0) << "note " << note << " (" << f << " Hz) at " << rate;
+        loadFrame (*analyser, c.frame);
+        analyser->analyse();
+        EXPECT_EQ (analyser->aperiodicity, 1.0) << c.miss;
+        EXPECT_EQ (analyser->frequency.load(), held) << c.miss;
+        EXPECT_EQ (analyser->stability.load(), 0.0f) << c.miss;
     }
 }
 
+TEST (PitchEstimation, RefinementResidualIsTheDifferenceOverTheEnergyOfBothSegments)
+{
+    // A sine of exactly 100 samples whose level drops by a factor g every
+    // period: at lag 100 each compared sample is g times its reference, so
+    // D = (1 - g)^2 S and E = (1 + g^2) S, S being the reference's energy.
+    // Powers of two keep the scaling exact in single precision.
+    struct Case { float gainPerPeriod; double residual; };
+    const Case cases[] = {
+        { 1.0f, 0.0 },              // a perfect repetition
+        { 0.5f, 0.25 / 1.25 },
+        { 0.25f, 0.5625 / 1.0625 },
+    };
+    constexpr int period = 100;
+
+    for (const auto& c : cases)
+    {
+        auto analyser = preparedAnalyser (48000.0);
+        const int mask = (int) analyser->fullRateRing.size() - 1;
+        const int hi = period + analyser->decimation + 1;
+        const int length = analyser->decimation * analyser->windowLength;
+        const int start = analyser->fullRateWritePos - hi - length;
+        float level = 1.0f;
+        for (int n = 0; n < length + hi; ++n)
+        {
+            if (n > 0 && n % period == 0)
+                level *= c.gainPerPeriod;
+            analyser->fullRateRing[(size_t) ((start + n) & mask)]
+                = (float) std::sin (testSignals::twoPi * n / period) * level;
+        }
+
+        double residual = -1.0;
+        EXPECT_NEAR (analyser->refinePeriod (period, residual), period, 0.05) << c.gainPerPeriod;
+        EXPECT_NEAR (residual, c.residual, 1e-8) << c.gainPerPeriod;
+    }
+}
+
+namespace
+{
+    // a sin(theta) + b sin(2 theta): half a period later the octave repeats
+    // and the fundamental changes sign, so the fit at half the period leaves
+    // 2a^2 / (a^2 + b^2). Choosing a^2 = r / 2 and b^2 = 1 - r / 2 makes
+    // that residual r.
+    std::vector<float> toneWithResidualAtHalfPeriod (double fundamental, double residual, double rate, int length)
+    {
+        const double a = std::sqrt (residual / 2.0), b = std::sqrt (1.0 - residual / 2.0);
+        std::vector<float> out ((size_t) length);
+        for (int n = 0; n < length; ++n)
+        {
+            const double phase = testSignals::twoPi * fundamental * n / rate;
+            out[(size_t) n] = (float) (0.5 * (a * std::sin (phase) + b * std::sin (2.0 * phase)));
+        }
+        return out;
+    }
+}
+
+TEST (PitchEstimation, OctaveDecisionFollowsTheFitAtHalfThePeriod)
+{
+    struct Case { double fundamental, residualAtHalf, reading; };
+    const Case cases[] = {
+        { 300.0, 0.25, 300.0 },    // the octave fits, but not well enough
+        { 583.0, 0.25, 583.0 },
+        { 300.0, 0.08, 600.0 },    // it fits well: the octave above, found by the coarse search already
+        // At 48 kHz the octave above, 2164 Hz, lies below the shortest lag
+        // searched, so the fundamental's lag is found; half its period would
+        // fit, but 2164 Hz is out of range, so no octave check is made.
+        { 1082.0, 0.08, 1082.0 },
+    };
+    for (const auto& c : cases)
+    {
+        auto analyser = preparedAnalyser (48000.0);
+        feed (*analyser, toneWithResidualAtHalfPeriod (c.fundamental, c.residualAtHalf, 48000.0, 24000));
+        // The octave is the question: 600 Hz is a period that the 300 Hz tone
+        // only nearly repeats, so that reading is a few cents off.
+        EXPECT_NEAR (centsBetween (analyser->frequency.load(), c.reading), 0.0, 5.0)
+            << c.fundamental << " Hz with residual " << c.residualAtHalf << " at half its period";
+    }
+}
+
+namespace
+{
+    struct AccuracyCase
+    {
+        double rate;
+        bool harmonic;
+        int lowestNote, highestNote, semitoneStep;
+        double toleranceCents;
+    };
+
+    void PrintTo (const AccuracyCase& c, std::ostream* out)
+    {
+        *out << c.rate << " Hz, " << (c.harmonic ? "harmonic" : "sine") << ", notes " << c.lowestNote
+             << " to " << c.highestNote << " every " << c.semitoneStep << ", within " << c.toleranceCents << " cents";
+    }
+
+    class Accuracy : public ::testing::TestWithParam<AccuracyCase> {};
+}
+
+// Settled readings of steady notes, with no octave error, for pure sines and
+// harmonic tones (notes numbered with A4 = 69).
+TEST_P (Accuracy, SettledReadingsWithinTolerance)
+{
+    const auto& c = GetParam();
+    for (int note = c.lowestNote; note <= c.highestNote; note += c.semitoneStep)
+    {
+        const double f = 440.0 * std::pow (2.0, (note - 69) / 12.0);
+        auto analyser = preparedAnalyser (c.rate);
+        const int length = (int) (0.6 * c.rate);
+        feed (*analyser, c.harmonic ? testSignals::harmonicTone (f, c.rate, length) : testSignals::sine (f, c.rate, length));
+
+        const float published = analyser->frequency.load();
+        ASSERT_GT (published, 0.0f) << "note " << note;
+        EXPECT_NEAR (centsBetween (published, f), 0.0, c.toleranceCents) << "note " << note << " (" << f << " Hz)";
+    }
+}
+
+// Every semitone from B0 (23) to B6 (95) within a cent where a period spans
+// at least 22 full-rate samples.
 INSTANTIATE_TEST_SUITE_P (B0ToB6, Accuracy, ::testing::Values (
-    AccuracyCase { 44100.0, false }, AccuracyCase { 48000.0, false }, AccuracyCase { 96000.0, false },
-    AccuracyCase { 44100.0, true }, AccuracyCase { 48000.0, true }, AccuracyCase { 96000.0, true }));
+    AccuracyCase { 44100.0, false, 23, 95, 1, 1.0 }, AccuracyCase { 48000.0, false, 23, 95, 1, 1.0 },
+    AccuracyCase { 96000.0, false, 23, 95, 1, 1.0 }, AccuracyCase { 44100.0, true, 23, 95, 1, 1.0 },
+    AccuracyCase { 48000.0, true, 23, 95, 1, 1.0 }, AccuracyCase { 96000.0, true, 23, 95, 1, 1.0 }));
+
+// The refinement places the period between whole full-rate lags with a
+// parabola through three differences, whose error grows roughly with the
+// inverse square of the period in samples, and more so the sharper the
+// harmonics make the dip. At 22.05 kHz and below the top notes span only 4
+// to 11 samples, so the tolerance widens with fewer samples per period.
+// Limits: at 16 kHz the longest lag (511 samples) ends the range at
+// 31.3 Hz, above B0; at 8 kHz the search reads A6 an octave low, so the test
+// stops at B5; harmonic tones stop where their fourth harmonic would fold
+// back below half the rate (at 11.025 kHz, above E6).
+INSTANTIATE_TEST_SUITE_P (LowRates, Accuracy, ::testing::Values (
+    AccuracyCase { 8000.0, false, 23, 83, 1, 1.5 }, AccuracyCase { 8000.0, true, 23, 83, 1, 8.0 },
+    AccuracyCase { 11025.0, false, 23, 95, 1, 6.0 }, AccuracyCase { 11025.0, true, 23, 88, 1, 10.0 },
+    AccuracyCase { 16000.0, false, 24, 95, 1, 1.5 }, AccuracyCase { 16000.0, true, 24, 95, 1, 6.0 },
+    AccuracyCase { 22050.0, false, 23, 95, 1, 1.0 }, AccuracyCase { 22050.0, true, 23, 95, 1, 2.0 },
+    AccuracyCase { 32000.0, false, 23, 95, 1, 1.0 }, AccuracyCase { 32000.0, true, 23, 95, 1, 1.0 }));
+
+// With decimation 15 to 32 a period spans 88 or more full-rate samples and
+// the refinement still fits its 80 candidate lags; every third semitone
+// keeps the run short.
+INSTANTIATE_TEST_SUITE_P (HighRates, Accuracy, ::testing::Values (
+    AccuracyCase { 176400.0, false, 23, 95, 3, 1.0 }, AccuracyCase { 176400.0, true, 23, 95, 3, 1.0 },
+    AccuracyCase { 192000.0, false, 23, 95, 3, 1.0 }, AccuracyCase { 192000.0, true, 23, 95, 3, 1.0 },
+    AccuracyCase { 384000.0, false, 23, 95, 3, 1.0 }, AccuracyCase { 384000.0, true, 23, 95, 3, 1.0 }));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -203,6 +205,65 @@ TEST (Processor, RatesAtTheEdgesOfTheUsableRangeAreAnalysed)
         process (processor, tone);
         EXPECT_NEAR (processor.analyser.frequency.load(), 440.0f, 0.5f) << rate;
     }
+
+TEST (Processor, PrepareToPlayStartsTheAnalysisAsIfNew)
+{
+    // A processor that held a smoothed pitch, with its filters ringing from a
+    // loud tone cut short, behaves bit for bit like a new one once prepared,
+    // and publishes the next note from its first analysis on.
+    struct Case { double previousRate, rate; };
+    const Case cases[] = { { 48000.0, 48000.0 }, { 96000.0, 44100.0 } };
+
+    for (const auto& c : cases)
+    {
+        VelkorinAudioProcessor used, fresh;
+        used.prepareToPlay (c.previousRate, 512);
+        auto earlier = bufferOf ({ testSignals::sine (97.0, c.previousRate, 30011, 40.0) });
+        process (used, earlier);
+        ASSERT_EQ (used.analyser.recentCount, 3);
+        ASSERT_NE (used.analyser.lowPass2.z1, 0.0);
+
+        used.prepareToPlay (c.rate, 512);
+        fresh.prepareToPlay (c.rate, 512);
+        const auto countBefore = used.analyser.historyCount.load();
+
+        auto note = bufferOf ({ testSignals::sine (440.0, c.rate, (int) (0.3 * c.rate)) });
+        auto sameNote = note;
+        process (used, note);
+        process (fresh, sameNote);
+
+        const auto hops = fresh.analyser.historyCount.load();
+        ASSERT_EQ (used.analyser.historyCount.load() - countBefore, hops) << c.rate;
+        EXPECT_NEAR (fresh.analyser.frequencyHistory[0].load(), 440.0f, 0.5f) << "the first hop publishes the note";
+        for (std::uint32_t hop = 0; hop < hops; ++hop)
+        {
+            const auto slot = (countBefore + hop) & 1023u;
+            EXPECT_EQ (used.analyser.frequencyHistory[slot].load(), fresh.analyser.frequencyHistory[hop].load()) << "hop " << hop;
+            EXPECT_EQ (used.analyser.stabilityHistory[slot].load(), fresh.analyser.stabilityHistory[hop].load()) << "hop " << hop;
+        }
+        EXPECT_EQ (used.analyser.fullRateRing, fresh.analyser.fullRateRing) << c.rate;
+    }
+}
+
+TEST (Processor, ProcessBlockFlushesDenormalsToZero)
+{
+    // The filters turn a subnormal input into subnormal floats in the
+    // full-rate ring, unless denormals are treated as zero (on the way in)
+    // or flushed to zero (on the way out).
+    const std::vector<float> subnormal (64, 1.0e-39f);
+    ASSERT_EQ (std::fpclassify (subnormal[0]), FP_SUBNORMAL);
+    const auto unflushed = ringAfter (subnormal);
+    ASSERT_NE (std::count (unflushed.begin(), unflushed.end(), 0.0f), (std::ptrdiff_t) unflushed.size())
+        << "outside processBlock this thread keeps subnormals";
+
+    VelkorinAudioProcessor processor;
+    ASSERT_TRUE (processor.setBusesLayout (layoutOf (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono())));
+    auto buffer = bufferOf ({ subnormal });
+    process (processor, buffer);
+
+    EXPECT_EQ (processor.analyser.fullRateWritePos, 64);
+    const auto& ring = processor.analyser.fullRateRing;
+    EXPECT_EQ (std::count (ring.begin(), ring.end(), 0.0f), (std::ptrdiff_t) ring.size());
 }
 
 TEST (Processor, EmptyBlocksChangeNothingAndRestoreTheFloatingPointMode)
