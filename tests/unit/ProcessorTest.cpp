@@ -205,6 +205,7 @@ TEST (Processor, RatesAtTheEdgesOfTheUsableRangeAreAnalysed)
         process (processor, tone);
         EXPECT_NEAR (processor.analyser.frequency.load(), 440.0f, 0.5f) << rate;
     }
+}
 
 TEST (Processor, PrepareToPlayStartsTheAnalysisAsIfNew)
 {
