@@ -60,6 +60,8 @@ def main() -> None:
         'lead-byte-in-attribute': block(b'<VELKORIN a4="\xce'),
         'lead-byte-after-element': block(b'<VELKORIN>\xce'),
         'instruction-in-element-content': block(b'<VELKORIN a4="450"><?pi?>text</VELKORIN>'),
+        'hex-reference-ending-an-entity': block(
+            b'<!DOCTYPE VELKORIN [<!ENTITY e "<b>&#x">]><VELKORIN a4="450">&e;</VELKORIN>'),
     }
     assert len(states['lead-byte-in-attribute']) == 24
     folder = pathlib.Path(__file__).parent / 'corpus'

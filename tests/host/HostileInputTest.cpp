@@ -105,7 +105,11 @@ INSTANTIATE_TEST_SUITE_P (HostileInput, CraftedState, testing::Values (
     CraftedStateCase { "lead-byte-after-element", 432 },
     // A processing instruction inside the element, before text: the
     // framework's parser used to loop over it for ever.
-    CraftedStateCase { "instruction-in-element-content", 450 }),
+    CraftedStateCase { "instruction-in-element-content", 450 },
+    // An entity whose text ends in a cut-short character reference: the
+    // parser used to step past the end of that text; the document does not
+    // parse and is ignored.
+    CraftedStateCase { "hex-reference-ending-an-entity", 432 }),
     [] (const auto& test)
     {
         auto name = std::string (test.param.file);
