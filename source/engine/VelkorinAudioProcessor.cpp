@@ -43,6 +43,14 @@ namespace
         return std::all_of (text.begin(), text.end(), [] (char c) { return (unsigned char) c < 0x80; });
     }
 
+    // The plug-in's state declares no document type, and the framework's
+    // parser expands the entities that one defines without any limit: a few
+    // hundred bytes that define an entity by itself keep it busy for good.
+    bool declaresADocumentType (std::string_view text)
+    {
+        return text.find ("<!DOCTYPE") != std::string_view::npos;
+    }
+
     // The framework's XML parser accepts a start tag cut short by the end of
     // its input, so a state block whose text was truncated (by its length
     // field or by the end of the data) would still restore, with "a4"
@@ -165,7 +173,7 @@ void VelkorinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void VelkorinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto text = stateText (data, sizeInBytes);
-    if (! isPlainAscii (text) || ! endsByClosingATag (text))
+    if (! isPlainAscii (text) || declaresADocumentType (text) || ! endsByClosingATag (text))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);

@@ -62,6 +62,11 @@ def main() -> None:
         'instruction-in-element-content': block(b'<VELKORIN a4="450"><?pi?>text</VELKORIN>'),
         'hex-reference-ending-an-entity': block(
             b'<!DOCTYPE VELKORIN [<!ENTITY e "<b>&#x">]><VELKORIN a4="450">&e;</VELKORIN>'),
+        # Found by the fuzzer: the framework's handling of a document type's
+        # entities takes minutes over this.
+        'doctype-that-keeps-the-parser-busy': block(
+            b'<!DOCTYPE VEL' + b'%' * 25 + b'KORIN[ <!ENTITY e i"u;</VELKOR50>"<?pi?>tex' + b'u' * 18
+            + b'b<>&#x">]><VELKORI Na0="450">&e;</VELKORIN>'),
     }
     assert len(states['lead-byte-in-attribute']) == 24
     folder = pathlib.Path(__file__).parent / 'corpus'

@@ -106,10 +106,12 @@ INSTANTIATE_TEST_SUITE_P (HostileInput, CraftedState, testing::Values (
     // A processing instruction inside the element, before text: the
     // framework's parser used to loop over it for ever.
     CraftedStateCase { "instruction-in-element-content", 450 },
-    // An entity whose text ends in a cut-short character reference: the
-    // parser used to step past the end of that text; the document does not
-    // parse and is ignored.
-    CraftedStateCase { "hex-reference-ending-an-entity", 432 }),
+    // A document type: the state is ignored before its entities are ever
+    // expanded. One whose entity text ends in a cut-short character
+    // reference made the parser read past that text; the other kept it busy
+    // for minutes.
+    CraftedStateCase { "hex-reference-ending-an-entity", 432 },
+    CraftedStateCase { "doctype-that-keeps-the-parser-busy", 432 }),
     [] (const auto& test)
     {
         auto name = std::string (test.param.file);

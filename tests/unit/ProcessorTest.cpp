@@ -470,6 +470,9 @@ TEST (ProcessorState, MalformedBlocksLeaveA4Unchanged)
         // Text the plug-in never writes: anything beyond ASCII, even
         // well-formed UTF-8 in an attribute it does not read.
         blockWithXml (juce::CharPointer_UTF8 ("<VELKORIN version=\"1\" a4=\"450\" note=\"\xc3\xa9\"/>")),
+        // Nor does it declare a document type, whose entities the parser
+        // would expand.
+        blockWithXml (R"(<!DOCTYPE VELKORIN [<!ENTITY a "450">]><VELKORIN version="1" a4="450"/>)"),
     };
 
     for (size_t i = 0; i < cases.size(); ++i)
