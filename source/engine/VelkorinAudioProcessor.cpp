@@ -43,6 +43,14 @@ namespace
         return std::all_of (text.begin(), text.end(), [] (char c) { return (unsigned char) c < 0x80; });
     }
 
+    // The plug-in writes 71 bytes of text. A later version may add an
+    // attribute or two, or a small child element, and still fit many times
+    // over; anything longer did not come from the plug-in. Text hundreds of
+    // kilobytes long, as elements nested thousands deep or an element with
+    // a hundred thousand attributes, takes the framework's parser and value
+    // tree seconds, or all of the stack.
+    constexpr size_t maxStateTextLength = 1024;
+
     // The plug-in's state declares no document type, and the framework's
     // parser expands the entities that one defines without any limit: a few
     // hundred bytes that define an entity by itself keep it busy for good.
@@ -173,7 +181,8 @@ void VelkorinAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void VelkorinAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto text = stateText (data, sizeInBytes);
-    if (! isPlainAscii (text) || declaresADocumentType (text) || ! endsByClosingATag (text))
+    if (text.size() > maxStateTextLength || ! isPlainAscii (text) || declaresADocumentType (text)
+        || ! endsByClosingATag (text))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);

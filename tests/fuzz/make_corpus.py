@@ -67,6 +67,15 @@ def main() -> None:
         'doctype-that-keeps-the-parser-busy': block(
             b'<!DOCTYPE VEL' + b'%' * 25 + b'KORIN[ <!ENTITY e i"u;</VELKOR50>"<?pi?>tex' + b'u' * 18
             + b'b<>&#x">]><VELKORI Na0="450">&e;</VELKORIN>'),
+        # Elements nested eight thousand deep: the framework's parser
+        # recursed until the stack ran out.
+        'nested-elements-8000': block(
+            XML_DECLARATION + b' <VELKORIN version="1" a4="433">' + b'<a>' * 8000 + b'</a>' * 8000
+            + b'</VELKORIN>'),
+        # A private tree that gives one property twice, each time an empty
+        # binary value: comparing the two handed a null pointer to memcmp.
+        'private-empty-binary-twice': saved_state(
+            tree=bytes.fromhex('58 00 01 02 42 00 01 01 08 42 00 01 01 08 00')),
     }
     assert len(states['lead-byte-in-attribute']) == 24
     folder = pathlib.Path(__file__).parent / 'corpus'

@@ -5,7 +5,7 @@
 // host's side of the contract. None may crash or hang the host, and the
 // plug-in must go on working afterwards.
 
-#include "HostState.h"
+#include "HostileInput.h"
 #include "ReaperSession.h"
 
 #include <algorithm>
@@ -13,9 +13,9 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
-#include <unistd.h>
 
 using namespace host_state;
+using namespace hostile_input;
 
 namespace
 {
@@ -24,32 +24,6 @@ namespace
     {
         std::ifstream file (std::string (VELKORIN_FUZZ_CORPUS) + "/" + name, std::ios::binary);
         return { std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char>() };
-    }
-
-    // The memory this process holds in RAM. Sizing buffers from an absurd
-    // sample rate or count fills gigabytes; anything the plug-in may
-    // legitimately take stays far below the margin.
-    long residentBytes()
-    {
-        long size = 0, resident = 0;
-        std::ifstream ("/proc/self/statm") >> size >> resident;
-        return resident * sysconf (_SC_PAGESIZE);
-    }
-
-    constexpr long memoryMargin = 64L * 1024 * 1024;
-
-    const AudioChannels& testInput()
-    {
-        static const AudioChannels input { testSignals::sine (440.0, 48000.0, 512),
-                                           testSignals::sine (330.0, 48000.0, 512) };
-        return input;
-    }
-
-    void expectPassesAudioThrough (testhost::HostedPlugin& plugin)
-    {
-        AudioChannels output (2);
-        EXPECT_EQ (plugin.process (testInput(), output), kResultTrue);
-        EXPECT_EQ (output, testInput()) << "bit for bit";
     }
 }
 
@@ -111,13 +85,99 @@ INSTANTIATE_TEST_SUITE_P (HostileInput, CraftedState, testing::Values (
     // reference made the parser read past that text; the other kept it busy
     // for minutes.
     CraftedStateCase { "hex-reference-ending-an-entity", 432 },
-    CraftedStateCase { "doctype-that-keeps-the-parser-busy", 432 }),
+    CraftedStateCase { "doctype-that-keeps-the-parser-busy", 432 },
+    // Elements nested thousands deep: ignored before the parser recursed
+    // through all of the stack.
+    CraftedStateCase { "nested-elements-8000", 432 },
+    // Two empty binary values for one property in the private section: the
+    // plug-in's own block restores.
+    CraftedStateCase { "private-empty-binary-twice", 440 }),
     [] (const auto& test)
     {
         auto name = std::string (test.param.file);
         std::replace (name.begin(), name.end(), '-', '_');
         return name;
     });
+
+//==============================================================================
+// State texts far longer than the plug-in writes, followed by the private
+// section as the framework writes it. The parser and the value tree took
+// seconds over them, or ran out of stack.
+namespace
+{
+    std::string xmlText (const std::string& element) { return xmlDeclaration + " " + element; }
+
+    std::string nestedElements (int depth)
+    {
+        std::string opening, closing;
+        for (int level = 0; level < depth; ++level)
+        {
+            opening += "<a>";
+            closing += "</a>";
+        }
+        return xmlText ("<VELKORIN version=\"1\" a4=\"433\">" + opening + closing + "</VELKORIN>");
+    }
+
+    std::string manyAttributes (int count)
+    {
+        std::string element = "<VELKORIN version=\"1\" a4=\"433\"";
+        for (int i = 0; i < count; ++i)
+            element += " a" + std::to_string (i) + "=\"0\"";
+        return xmlText (element + "/>");
+    }
+
+    // The plug-in's element, padded by one further attribute to a text of
+    // exactly the given length.
+    std::string paddedTo (size_t length)
+    {
+        const auto bare = xmlText ("<VELKORIN version=\"1\" a4=\"433\" pad=\"\"/>");
+        return xmlText ("<VELKORIN version=\"1\" a4=\"433\" pad=\"" + std::string (length - bare.size(), 'x') + "\"/>");
+    }
+
+    // A block around the text, then the private section of a state the
+    // plug-in saved.
+    std::vector<char> withPrivateSection (const std::string& text, const std::vector<char>& saved)
+    {
+        auto state = wrapXml (text);
+        const auto ownBlockSize = 9 + stateXml (saved).size();
+        state.insert (state.end(), saved.begin() + (std::ptrdiff_t) ownBlockSize, saved.end());
+        return state;
+    }
+}
+
+struct StateTextCase
+{
+    const char* name;
+    std::string text;
+    int a4After;   // starting from 432
+};
+
+void PrintTo (const StateTextCase& textCase, std::ostream* out) { *out << textCase.name; }
+
+class OversizedStateText : public testing::TestWithParam<StateTextCase> {};
+
+TEST_P (OversizedStateText, IsIgnoredBeforeItIsParsed)
+{
+    VelkorinInstance plugin;
+    ASSERT_TRUE (plugin.isReady());
+    ASSERT_EQ (plugin.startProcessing (48000.0, 512), kResultOk);
+    setA4 (plugin, 432);
+
+    EXPECT_EQ (plugin.restoreState (withPrivateSection (GetParam().text, plugin.saveState())), kResultOk);
+
+    EXPECT_EQ (savedA4 (plugin.saveState()), GetParam().a4After);
+    EXPECT_EQ (controllerA4 (plugin), GetParam().a4After);
+    expectPassesAudioThrough (plugin);
+}
+
+INSTANTIATE_TEST_SUITE_P (HostileInput, OversizedStateText, testing::Values (
+    StateTextCase { "NestedThirtyThousandDeep", nestedElements (30000), 432 },
+    StateTextCase { "NestedEightThousandDeep", nestedElements (8000), 432 },
+    StateTextCase { "SixtyThousandAttributes", manyAttributes (60000), 432 },
+    StateTextCase { "LongestTextTaken", paddedTo (1024), 433 },
+    StateTextCase { "OneByteLonger", paddedTo (1025), 432 },
+    StateTextCase { "ChildElementsWithinTheLength", nestedElements (20), 433 }),
+    [] (const auto& test) { return std::string (test.param.name); });
 
 //==============================================================================
 class UnusableSampleRate : public testing::TestWithParam<double> {};
@@ -213,6 +273,9 @@ struct BrokenProcessCase
     int32 numSamples;
     bool nullInputs;
     bool nullOutputs;
+    int32 inputChannels = 2;
+    int32 outputChannels = 2;
+    int32 sampleSize = kSample32;
 };
 
 void PrintTo (const BrokenProcessCase& broken, std::ostream* out) { *out << broken.name; }
@@ -234,13 +297,14 @@ TEST_P (BrokenProcessCall, IsRefusedAndWritesNothing)
     float* inputPointers[] = { inputs[0].data(), inputs[1].data() };
     float* outputPointers[] = { outputs[0].data(), outputs[1].data() };
     AudioBusBuffers inputBus {}, outputBus {};
-    inputBus.numChannels = outputBus.numChannels = 2;
+    inputBus.numChannels = GetParam().inputChannels;
+    outputBus.numChannels = GetParam().outputChannels;
     inputBus.channelBuffers32 = inputPointers;
     outputBus.channelBuffers32 = outputPointers;
 
     ProcessData data {};
     data.processMode = kRealtime;
-    data.symbolicSampleSize = kSample32;
+    data.symbolicSampleSize = GetParam().sampleSize;
     data.numSamples = GetParam().numSamples;
     data.numInputs = data.numOutputs = 1;
     data.inputs = GetParam().nullInputs ? nullptr : &inputBus;
@@ -260,7 +324,13 @@ INSTANTIATE_TEST_SUITE_P (HostileInput, BrokenProcessCall, testing::Values (
     BrokenProcessCase { "MinusOneSample", -1, false, false },
     BrokenProcessCase { "MostNegative", INT_MIN, false, false },
     BrokenProcessCase { "NullInputs", 256, true, false },
-    BrokenProcessCase { "NullOutputs", 256, false, true }),
+    BrokenProcessCase { "NullOutputs", 256, false, true },
+    BrokenProcessCase { "MinusOneInputChannel", 256, false, false, -1, 2 },
+    BrokenProcessCase { "MinusOneOutputChannel", 256, false, false, 2, -1 },
+    BrokenProcessCase { "MostNegativeChannelCounts", 256, false, false, INT_MIN, INT_MIN },
+    // Doubles after a setup for floats: the buffers would be read and
+    // written as the wrong type.
+    BrokenProcessCase { "DoublesAfterASetupForFloats", 256, false, false, 2, 2, kSample64 }),
     [] (const auto& test) { return std::string (test.param.name); });
 
 TEST (HostileInput, BusArrangementsFromNullArraysAreRefused)

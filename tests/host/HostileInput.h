@@ -1,0 +1,39 @@
+#pragma once
+
+// What every test of hostile input checks afterwards: memory that stayed
+// within reason, and a plug-in that still passes audio through untouched.
+
+#include "HostState.h"
+#include "TestSignals.h"
+
+#include <fstream>
+#include <unistd.h>
+
+namespace hostile_input
+{
+    // The memory this process holds in RAM. Sizing buffers from an absurd
+    // sample rate or count fills gigabytes; anything the plug-in may
+    // legitimately take stays far below the margin.
+    inline long residentBytes()
+    {
+        long size = 0, resident = 0;
+        std::ifstream ("/proc/self/statm") >> size >> resident;
+        return resident * sysconf (_SC_PAGESIZE);
+    }
+
+    inline constexpr long memoryMargin = 64L * 1024 * 1024;
+
+    inline const testhost::AudioChannels& testInput()
+    {
+        static const testhost::AudioChannels input { testSignals::sine (440.0, 48000.0, 512),
+                                                     testSignals::sine (330.0, 48000.0, 512) };
+        return input;
+    }
+
+    inline void expectPassesAudioThrough (testhost::HostedPlugin& plugin)
+    {
+        testhost::AudioChannels output (2);
+        EXPECT_EQ (plugin.process (testInput(), output), Steinberg::kResultTrue);
+        EXPECT_EQ (output, testInput()) << "bit for bit";
+    }
+}
