@@ -3,13 +3,22 @@
 // then the controller's setComponentState), and saves the state again. None
 // of it may crash, hang or touch memory it does not own, and whatever was
 // restored, the saved A4 must be a whole number of hertz from 415 to 466.
+//
+// Besides mutating whole inputs, the fuzzer mutates the plug-in's XML text
+// and the framework's private value tree one at a time and wraps them again
+// as they are saved, so that the mutations get past the wrapping's checks.
+// The dictionary (state.dict) holds the XML's tokens and the tree's type
+// bytes.
 
 #include "HostContext.h"
 #include "HostedPlugin.h"
+#include "StateMutator.h"
 #include "Vst3Module.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -62,4 +71,41 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         std::abort();
 
     return 0;
+}
+
+extern "C" size_t LLVMFuzzerMutate (std::uint8_t* data, std::size_t size, std::size_t maxSize);
+
+namespace
+{
+    // Mutates one part in place with the fuzzer's own mutations, within the
+    // room the whole input has left.
+    void mutatePart (state_fuzz::Bytes& part, std::size_t room)
+    {
+        const auto size = part.size();
+        part.resize (size + room);
+        part.resize (LLVMFuzzerMutate (part.data(), size, size + room));
+    }
+}
+
+extern "C" std::size_t LLVMFuzzerCustomMutator (std::uint8_t* data, std::size_t size, std::size_t maxSize, unsigned int seed)
+{
+    std::minstd_rand random (seed);
+    auto state = state_fuzz::split (data, size);
+
+    // One time in three, or when the input is no saved state, the whole input.
+    if (! state.has_value() || random() % 3 == 0)
+        return LLVMFuzzerMutate (data, size, maxSize);
+
+    const auto room = maxSize > size ? maxSize - size : 0;
+    if (state->privateTree.has_value() && random() % 2 == 0)
+        mutatePart (*state->privateTree, room);
+    else
+        mutatePart (state->text, room);
+
+    const auto joined = state_fuzz::join (*state);
+    if (joined.size() > maxSize)
+        return LLVMFuzzerMutate (data, size, maxSize);
+
+    std::memcpy (data, joined.data(), joined.size());
+    return joined.size();
 }
