@@ -43,7 +43,7 @@ TEST (HostedEditor, OpensAt640x400WithTheHeaderStrip)
     juce::Image shot;
     for (int attempt = 0; attempt < 20; ++attempt)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+        test_messages::dispatchFor (500);
         shot = test_display::grabScreenArea (editor->getScreenBounds());
         if (shot.isValid() && shot.getPixelAt (45, 4) == Palette::panel)
             break;
@@ -67,5 +67,5 @@ TEST (HostedEditor, OpensAt640x400WithTheHeaderStrip)
 
     editor.reset();
     plugin.reset();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    test_messages::dispatchFor (100);
 }

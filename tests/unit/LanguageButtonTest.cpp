@@ -164,17 +164,17 @@ TEST (AboutBox, OpensAsItsOwnWindowAndOutlivesTheEditor)
     {
         EditorUnderTest t (true);
         t.editor->aboutButton.onClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        test_messages::dispatchFor (50);
         EXPECT_EQ (countAlertWindows(), before + 1);
     }
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    test_messages::dispatchFor (50);
     EXPECT_EQ (countAlertWindows(), before + 1);
 
     auto& desktop = juce::Desktop::getInstance();
     for (int i = desktop.getNumComponents(); --i >= 0;)
         if (auto* box = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
             box->exitModalState (0);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    test_messages::dispatchFor (50);
 }
 
 // Every text the panels paint follows the language from the next paint on:
