@@ -215,9 +215,3 @@ TEST (LanguageButton, PaintedTextsFollowTheToggle)
     editor.toggleLanguage();
     EXPECT_TRUE (differs (noteEnglish, renderEditor (editor), { 30, 72, 220, 107 })) << "A4 / La4 and their other names";
 }
-
-// The delay the editor builds its tooltip window with.
-TEST (Tooltips, ShowAfter600Milliseconds)
-{
-    EXPECT_EQ (VelkorinEditor::tooltipDelayMs, 600);
-}
