@@ -3,8 +3,6 @@
 #include "Fonts.h"
 #include "HistoryTexts.h"
 #include "Language.h"
-#include "NoteNames.h"
-#include "NumberFormat.h"
 #include "Palette.h"
 
 #include <cmath>
@@ -68,14 +66,6 @@ namespace
 
         return false;
     }
-
-    juce::String gridLabel (bool wide, int centre, int line, bool english)
-    {
-        if (wide || line == 0)
-            return noteName (centre + line, english);
-
-        return (line > 0 ? "+" : "") + formatNumber (25 * line, 0) + " ct";
-    }
 }
 
 void VelkorinEditor::drawHistory (juce::Graphics& g, juce::Rectangle<int> area)
@@ -118,7 +108,7 @@ void VelkorinEditor::drawHistory (juce::Graphics& g, juce::Rectangle<int> area)
         g.fillRect (juce::Rectangle<float> (plot.getX(), lineY - 0.5f, plot.getWidth(), 1.0f));
 
         g.setColour (line == 0 && lastNote >= 0 ? Palette::text : Palette::textDim);
-        g.drawText (gridLabel (wide, centre, line, english),
+        g.drawText (historyGridLabel (wide, centre, line, english),
                     juce::Rectangle<float> ((float) (x + 10), (float) ((int) lineY - 8), (float) labelW, 16.0f),
                     juce::Justification::centredLeft, true);
     }

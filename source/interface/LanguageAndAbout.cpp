@@ -47,10 +47,8 @@ juce::MessageBoxOptions aboutBoxOptions()
 void VelkorinEditor::showAboutBox()
 {
     // The box belongs to no window of the plug-in, so it may outlive the
-    // editor. Closing it runs nothing; the callback is an empty one rather than
-    // none because without one, a build that permits modal loops would run the
-    // box synchronously inside the click.
-    juce::AlertWindow::showAsync (aboutBoxOptions(), [] (int) {});
+    // editor. Closing it runs nothing.
+    juce::AlertWindow::showAsync (aboutBoxOptions(), nullptr);
 }
 
 void VelkorinEditor::toggleLanguage()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Language.h"
+#include "MessageLoop.h"
 #include "Palette.h"
 #include "TemporaryHome.h"
 #include "VelkorinAudioProcessor.h"

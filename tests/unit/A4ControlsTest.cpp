@@ -259,10 +259,10 @@ TEST (A4Controls, RealListChoiceDismissalAndLateResult)
         else
             chooseFirstItem (*menu);
 
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        test_messages::dispatchFor (200);
         EXPECT_EQ (host.events, c.expected) << c.what;
 
         juce::PopupMenu::dismissAllActiveMenus();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        test_messages::dispatchFor (50);
     }
 }

@@ -8,7 +8,7 @@ namespace
 {
     void settle()
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        test_messages::dispatchFor (50);
     }
 
     void click (juce::Component& button)

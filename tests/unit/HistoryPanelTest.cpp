@@ -1,6 +1,8 @@
 #include "EditorTestSupport.h"
+#include "Fonts.h"
 #include "HistoryTexts.h"
 
+#include <array>
 #include <cmath>
 
 using namespace editor_test;
@@ -268,4 +270,85 @@ TEST (HistoryPanel, TimeLabelsAndPrompt)
 
     EXPECT_EQ (historyPrompt (true), juce::String ("Play or sing a note"));
     EXPECT_EQ (historyPrompt (false), juce::String ("Toca o canta una nota"));
+}
+
+TEST (HistoryPanel, GridLabelTexts)
+{
+    struct Case
+    {
+        bool wide;
+        int centre;
+        int line;
+        bool english;
+        const char* label;
+    };
+
+    const Case cases[] = {
+        // Zoomed: cents with their sign around the centre note's name; the
+        // cents read the same in both languages.
+        { false, 69, -2, true, "\xe2\x88\x92" "50 ct" }, { false, 69, -1, true, "\xe2\x88\x92" "25 ct" },
+        { false, 69, 0, true, "A4" }, { false, 69, 1, true, "+25 ct" }, { false, 69, 2, true, "+50 ct" },
+        { false, 69, -2, false, "\xe2\x88\x92" "50 ct" }, { false, 69, 0, false, "La4" }, { false, 69, 1, false, "+25 ct" },
+        { false, 28, 0, true, "E1" },
+        // Wide: every line names its note, across an octave's boundary too.
+        { true, 69, -2, true, "G4" }, { true, 69, -1, true, "G\xe2\x99\xaf" "4" }, { true, 69, 0, true, "A4" },
+        { true, 69, 1, true, "A\xe2\x99\xaf" "4" }, { true, 69, 2, true, "B4" },
+        { true, 60, -2, false, "La\xe2\x99\xaf" "3" }, { true, 60, -1, false, "Si3" }, { true, 60, 0, false, "Do4" },
+        { true, 60, 1, false, "Do\xe2\x99\xaf" "4" }, { true, 60, 2, false, "Re4" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (historyGridLabel (c.wide, c.centre, c.line, c.english), juce::String::fromUTF8 (c.label))
+            << (c.wide ? "wide" : "zoomed") << " grid around " << c.centre << ", line " << c.line
+            << (c.english ? " in English" : " in Spanish");
+}
+
+// What the panel draws in each label box left of the plot is exactly the
+// expected text drawn there alone: bold 11, left-aligned and vertically
+// centred on its line, dim except for the centre note.
+TEST (HistoryPanel, GridLabelsAreDrawnBesideTheirLines)
+{
+    struct Case
+    {
+        const char* name;
+        bool english;
+        double strayingNote; // one history entry, 0 for none
+        std::array<int, 5> boxTops; // lines -2 .. 2
+        std::array<const char*, 5> labels;
+    };
+
+    const Case cases[] = {
+        { "zoomed, English", true, 0.0, { 347, 319, 292, 265, 237 },
+          { "\xe2\x88\x92" "50 ct", "\xe2\x88\x92" "25 ct", "A4", "+25 ct", "+50 ct" } },
+        { "wide, Spanish", false, 70.0, { 344, 318, 292, 266, 240 },
+          { "Sol4", "Sol\xe2\x99\xaf" "4", "La4", "La\xe2\x99\xaf" "4", "Si4" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        EditorUnderTest t (c.english);
+        if (c.strayingNote > 0.0)
+            appendHistory (t.processor.analyser, frequencyOfNote (c.strayingNote), 0.9f);
+        const auto panel = renderAt (t, 69);
+
+        for (int i = 0; i < 5; ++i)
+        {
+            const juce::Rectangle<int> box { 22, c.boxTops[(size_t) i], 52, 16 };
+            juce::Image alone (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true, juce::SoftwareImageType());
+            {
+                juce::Graphics g (alone);
+                g.fillAll (Palette::panel);
+                g.setColour (i == 2 ? Palette::text : Palette::textDim);
+                g.setFont (makeBoldFont (11.0f));
+                g.drawText (juce::String::fromUTF8 (c.labels[(size_t) i]), box.toFloat(), juce::Justification::centredLeft, true);
+            }
+
+            int differing = 0;
+            for (int y = box.getY(); y < box.getBottom(); ++y)
+                for (int x = box.getX(); x < box.getRight(); ++x)
+                    differing += panel.getPixelAt (x, y) != alone.getPixelAt (x, y) ? 1 : 0;
+
+            EXPECT_EQ (differing, 0) << c.name << ": line " << i - 2 << " should read " << c.labels[(size_t) i];
+        }
+    }
 }

@@ -1,14 +1,38 @@
 #include "EditorTestSupport.h"
+#include "HostContext.h"
+#include "HostedPlugin.h"
+#include "PlugViewWindow.h"
 #include "ScreenGrab.h"
+#include "Vst3Module.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "pluginterfaces/vst/ivsteditcontroller.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 using namespace editor_test;
+using namespace Steinberg;
+
+namespace
+{
+    std::vector<std::string> audioEffectNames (IPluginFactory& factory)
+    {
+        std::vector<std::string> names;
+        for (int32 i = 0; i < factory.countClasses(); ++i)
+        {
+            PClassInfo info;
+            if (factory.getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
+                names.emplace_back (info.name);
+        }
+        return names;
+    }
+}
 
 // The built plug-in as a host sees it: its bundle loaded through the VST3
-// entry point by the framework's own hosting code, its editor opened in a
-// window on the virtual display, and the window's pixels read back from the
-// display. The screenshot is left beside the test program.
+// entry point, its editor view opened in a window of the virtual display
+// with the host's run loop serving it, and the window's pixels read back
+// from the display. The screenshot is left beside the test program.
 TEST (HostedEditor, OpensAt640x400WithTheHeaderStrip)
 {
     TemporaryHome home;
@@ -17,34 +41,37 @@ TEST (HostedEditor, OpensAt640x400WithTheHeaderStrip)
     const auto bundle = juce::File (VELKORIN_SO_PATH).getParentDirectory().getParentDirectory().getParentDirectory();
     ASSERT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
 
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundle.getFullPathName());
-    ASSERT_EQ (types.size(), 1);
-    EXPECT_EQ (types[0]->name, "VELKORIN");
-    EXPECT_EQ (types[0]->manufacturerName, "Obrenquistal");
+    testhost::Vst3Module module (VELKORIN_SO_PATH);
+    ASSERT_NE (module.factory(), nullptr) << module.loadError();
+    EXPECT_EQ (audioEffectNames (*module.factory()), std::vector<std::string> { "VELKORIN" });
 
-    juce::String error;
-    auto plugin = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
-    ASSERT_NE (plugin, nullptr) << error;
+    PFactoryInfo factoryInfo;
+    ASSERT_EQ (module.factory()->getFactoryInfo (&factoryInfo), kResultOk);
+    EXPECT_STREQ (factoryInfo.vendor, "Obrenquistal");
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 640);
-    EXPECT_EQ (editor->getHeight(), 400);
+    const auto hostContext = owned (new testhost::HostContext());
+    testhost::HostedPlugin plugin (module, hostContext.get());
+    ASSERT_TRUE (plugin.isReady());
+    ASSERT_EQ (plugin.startProcessing (48000.0, 512), kResultOk);
 
-    const juce::Point<int> origin { 40, 30 };
-    editor->setTopLeftPosition (origin);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
+    const auto view = owned (plugin.controller()->createView (Vst::ViewType::kEditor));
+    ASSERT_NE (view, nullptr);
+    ViewRect size;
+    ASSERT_EQ (view->getSize (&size), kResultOk);
+    EXPECT_EQ (size.getWidth(), 640);
+    EXPECT_EQ (size.getHeight(), 400);
+
+    const juce::Rectangle<int> area { 40, 30, size.getWidth(), size.getHeight() };
+    testhost::PlugViewWindow window (*view, area.getX(), area.getY());
+    ASSERT_TRUE (window.isAttached());
 
     // A few of the plug-in's own refresh ticks; on a busy machine the first
     // paint may take longer, so wait for the header for up to ten seconds.
     juce::Image shot;
     for (int attempt = 0; attempt < 20; ++attempt)
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
-        shot = test_display::grabScreenArea (editor->getScreenBounds());
+        window.runFor (500);
+        shot = test_display::grabScreenArea (area);
         if (shot.isValid() && shot.getPixelAt (45, 4) == Palette::panel)
             break;
     }
@@ -64,8 +91,4 @@ TEST (HostedEditor, OpensAt640x400WithTheHeaderStrip)
         EXPECT_TRUE (pixelIs (shot, x, y, Palette::panel)) << "header";
     EXPECT_TRUE (pixelIs (shot, 4, 52, Palette::background));
     EXPECT_GT (countPixels (shot, { 52, 0, 326, 48 }, Palette::text, 8), 100);
-
-    editor.reset();
-    plugin.reset();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 }

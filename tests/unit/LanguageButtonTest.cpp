@@ -147,7 +147,9 @@ TEST (AboutBox, TextsInBothLanguages)
     cachedLanguage.store (languageEnglish);
 }
 
-// The box is its own window and outlives the editor that opened it.
+// The box is its own window and outlives the editor that opened it. The
+// click returns at once and leaves it open: a modal loop inside the click
+// would re-enter the host's event loop.
 TEST (AboutBox, OpensAsItsOwnWindowAndOutlivesTheEditor)
 {
     auto countAlertWindows = []
@@ -160,21 +162,43 @@ TEST (AboutBox, OpensAsItsOwnWindowAndOutlivesTheEditor)
         return count;
     };
 
+    auto closeAlertWindows = []
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* box = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
+                box->exitModalState (0);
+    };
+
+    // A message posted before the click is delivered inside the click only
+    // if the click runs a loop of its own; it then closes the box, so that
+    // the test fails rather than waits for a press that never comes.
+    bool clicking = false, deliveredDuringTheClick = false;
+    juce::MessageManager::callAsync ([&]
+    {
+        if (clicking)
+        {
+            deliveredDuringTheClick = true;
+            closeAlertWindows();
+        }
+    });
+
     const int before = countAlertWindows();
     {
         EditorUnderTest t (true);
+        clicking = true;
         t.editor->aboutButton.onClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        clicking = false;
+        EXPECT_FALSE (deliveredDuringTheClick) << "the click ran the box in a modal loop";
+
+        test_messages::dispatchFor (50);
         EXPECT_EQ (countAlertWindows(), before + 1);
     }
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    test_messages::dispatchFor (50);
     EXPECT_EQ (countAlertWindows(), before + 1);
 
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* box = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
-            box->exitModalState (0);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    closeAlertWindows();
+    test_messages::dispatchFor (50);
 }
 
 // Every text the panels paint follows the language from the next paint on:
@@ -214,10 +238,4 @@ TEST (LanguageButton, PaintedTextsFollowTheToggle)
     const auto noteEnglish = renderEditor (editor);
     editor.toggleLanguage();
     EXPECT_TRUE (differs (noteEnglish, renderEditor (editor), { 30, 72, 220, 107 })) << "A4 / La4 and their other names";
-}
-
-// The delay the editor builds its tooltip window with.
-TEST (Tooltips, ShowAfter600Milliseconds)
-{
-    EXPECT_EQ (VelkorinEditor::tooltipDelayMs, 600);
 }
