@@ -5,11 +5,20 @@
 #include "ScreenGrab.h"
 #include "Vst3Module.h"
 
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
+#include <climits>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
+
+// The scaling interface's identifier is defined by whoever uses it.
+namespace Steinberg
+{
+    DEF_CLASS_IID (IPlugViewContentScaleSupport)
+}
 
 using namespace editor_test;
 using namespace Steinberg;
@@ -91,4 +100,46 @@ TEST (HostedEditor, OpensAt640x400WithTheHeaderStrip)
         EXPECT_TRUE (pixelIs (shot, x, y, Palette::panel)) << "header";
     EXPECT_TRUE (pixelIs (shot, 4, 52, Palette::background));
     EXPECT_GT (countPixels (shot, { 52, 0, 326, 48 }, Palette::text, 8), 100);
+}
+
+// Sizes and scales a hostile host hands the attached view: the editor goes
+// on painting, at a size within its own limits, and refuses a scale that no
+// display uses. A window of 2^31 pixels used to crash the painting.
+TEST (HostedEditor, PaintsWithinItsLimitsWhateverSizeTheHostAsksFor)
+{
+    TemporaryHome home;
+    testhost::Vst3Module module (VELKORIN_SO_PATH);
+    ASSERT_NE (module.factory(), nullptr) << module.loadError();
+    const auto hostContext = owned (new testhost::HostContext());
+    testhost::HostedPlugin plugin (module, hostContext.get());
+    ASSERT_TRUE (plugin.isReady());
+
+    const auto view = owned (plugin.controller()->createView (Vst::ViewType::kEditor));
+    ASSERT_NE (view, nullptr);
+    testhost::PlugViewWindow window (*view, 40, 30);
+    ASSERT_TRUE (window.isAttached());
+    window.runFor (200);
+
+    const ViewRect hostileRects[] = { { 100, 100, INT_MAX, INT_MAX },
+                                      { INT_MAX - 10, INT_MAX - 10, INT_MAX, INT_MAX },
+                                      { -1500000000, 0, 1500000000, 600 },
+                                      { 500, 500, 0, 0 } };
+    for (auto rect : hostileRects)
+    {
+        EXPECT_EQ (view->onSize (&rect), kResultTrue);
+        window.runFor (100);
+
+        ViewRect size;
+        ASSERT_EQ (view->getSize (&size), kResultOk);
+        EXPECT_TRUE (size.getWidth() >= 520 && size.getWidth() <= 1400) << size.getWidth();
+        EXPECT_TRUE (size.getHeight() >= 340 && size.getHeight() <= 900) << size.getHeight();
+    }
+
+    FUnknownPtr<IPlugViewContentScaleSupport> scaling (view);
+    ASSERT_TRUE (scaling);
+    for (const auto factor : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1.0e9f, 1.0e-9f })
+    {
+        EXPECT_EQ (scaling->setContentScaleFactor (factor), kResultFalse) << factor;
+        window.runFor (100);
+    }
 }
