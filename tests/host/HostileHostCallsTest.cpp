@@ -121,9 +121,7 @@ class ClaimedParameterChanges : public testing::TestWithParam<ClaimedChangesCase
 TEST_P (ClaimedParameterChanges, AreReadNoFurtherThanTheParametersGo)
 {
     VelkorinInstance plugin;
-    ASSERT_TRUE (plugin.isReady());
-    ASSERT_EQ (plugin.startProcessing (48000.0, 512), kResultOk);
-    setA4 (plugin, 432);
+    ASSERT_TRUE (processingWithA4At432 (plugin));
     const auto a4 = plugin.a4Parameter();
     ASSERT_TRUE (a4.has_value());
 

@@ -30,6 +30,24 @@ namespace hostile_input
         return input;
     }
 
+    // Where the tests that may change A4 start: the plug-in ready and
+    // processing at 48 kHz in blocks of 512, with A4 at 432 Hz, a value that
+    // no state or parameter they hand over gives by accident.
+    inline testing::AssertionResult processingWithA4At432 (VelkorinInstance& plugin)
+    {
+        if (! plugin.isReady())
+            return testing::AssertionFailure() << "the plug-in did not load";
+
+        if (plugin.startProcessing (48000.0, 512) != Steinberg::kResultOk)
+            return testing::AssertionFailure() << "processing did not start";
+
+        host_state::setA4 (plugin, 432);
+        if (host_state::savedA4 (plugin.saveState()) != 432)
+            return testing::AssertionFailure() << "A4 did not become 432";
+
+        return testing::AssertionSuccess();
+    }
+
     inline void expectPassesAudioThrough (testhost::HostedPlugin& plugin)
     {
         testhost::AudioChannels output (2);

@@ -41,9 +41,7 @@ class CraftedState : public testing::TestWithParam<CraftedStateCase> {};
 TEST_P (CraftedState, RestoresOnlyWhatIsWholeAndLeavesThePluginWorking)
 {
     VelkorinInstance plugin;
-    ASSERT_TRUE (plugin.isReady());
-    ASSERT_EQ (plugin.startProcessing (48000.0, 512), kResultOk);
-    setA4 (plugin, 432);
+    ASSERT_TRUE (processingWithA4At432 (plugin));
 
     const auto state = corpusState (GetParam().file);
     ASSERT_FALSE (state.empty());
@@ -159,9 +157,7 @@ class OversizedStateText : public testing::TestWithParam<StateTextCase> {};
 TEST_P (OversizedStateText, IsIgnoredBeforeItIsParsed)
 {
     VelkorinInstance plugin;
-    ASSERT_TRUE (plugin.isReady());
-    ASSERT_EQ (plugin.startProcessing (48000.0, 512), kResultOk);
-    setA4 (plugin, 432);
+    ASSERT_TRUE (processingWithA4At432 (plugin));
 
     EXPECT_EQ (plugin.restoreState (withPrivateSection (GetParam().text, plugin.saveState())), kResultOk);
 
@@ -236,9 +232,7 @@ TEST_P (HostParameterValue, KeepsA4AWholeNumberInRange)
 {
     const auto [value, fromTheController] = GetParam();
     VelkorinInstance plugin;
-    ASSERT_TRUE (plugin.isReady());
-    ASSERT_EQ (plugin.startProcessing (48000.0, 512), kResultOk);
-    setA4 (plugin, 432);
+    ASSERT_TRUE (processingWithA4At432 (plugin));
     const auto a4 = plugin.a4Parameter();
     ASSERT_TRUE (a4.has_value());
 

@@ -137,9 +137,7 @@ TEST_P (StreamFromTheHost, RestoresOnlyWhatItReallyDelivered)
     const auto state = source.saveState();
 
     VelkorinInstance plugin;
-    ASSERT_TRUE (plugin.isReady());
-    ASSERT_EQ (plugin.startProcessing (48000.0, 512), kResultOk);
-    setA4 (plugin, 432);
+    ASSERT_TRUE (processingWithA4At432 (plugin));
 
     const auto before = residentBytes();
     auto stream = owned (new ScriptedStream (state, sizeable, streamCase.maxChunk, streamCase.report));

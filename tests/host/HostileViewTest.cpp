@@ -10,6 +10,7 @@
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 
 #include <climits>
+#include <cmath>
 #include <limits>
 
 // The scaling interface's identifier is defined by whoever uses it.
