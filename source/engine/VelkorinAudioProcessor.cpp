@@ -43,13 +43,14 @@ namespace
         return std::all_of (text.begin(), text.end(), [] (char c) { return (unsigned char) c < 0x80; });
     }
 
-    // The plug-in writes 71 bytes of text. A later version may add an
-    // attribute or two, or a small child element, and still fit many times
-    // over; anything longer did not come from the plug-in. Text hundreds of
-    // kilobytes long, as elements nested thousands deep or an element with
-    // a hundred thousand attributes, takes the framework's parser and value
-    // tree seconds, or all of the stack.
-    constexpr size_t maxStateTextLength = 1024;
+    // The plug-in writes 71 bytes of text; a later version's state, with
+    // further attributes or child elements, must still restore A4. The
+    // framework's parser refuses elements nested too deep for its stack, so
+    // this bound only keeps the work in reason: turning an element's
+    // attributes into a value tree takes time that grows with the square of
+    // their count, and hundreds of kilobytes of them took seconds. The worst
+    // text within 64 KiB restores in milliseconds (bench/state_restore_bench).
+    constexpr size_t maxStateTextLength = 64 * 1024;
 
     // The plug-in's state declares no document type, and the framework's
     // parser expands the entities that one defines without any limit: a few

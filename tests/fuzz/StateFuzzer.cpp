@@ -87,20 +87,46 @@ namespace
     }
 }
 
+namespace
+{
+    // Which part of a state is mutated: by default each in turn; an
+    // exploratory run may keep to one of them with VELKORIN_FUZZ_PART set to
+    // "whole", "text" or "private".
+    enum class Part { any, whole, text, privateTree };
+
+    Part partToMutate()
+    {
+        static const Part part = []
+        {
+            const std::string_view chosen = std::getenv ("VELKORIN_FUZZ_PART") != nullptr ? std::getenv ("VELKORIN_FUZZ_PART") : "";
+            if (chosen == "whole")   return Part::whole;
+            if (chosen == "text")    return Part::text;
+            if (chosen == "private") return Part::privateTree;
+            return Part::any;
+        }();
+        return part;
+    }
+}
+
 extern "C" std::size_t LLVMFuzzerCustomMutator (std::uint8_t* data, std::size_t size, std::size_t maxSize, unsigned int seed)
 {
     std::minstd_rand random (seed);
     auto state = state_fuzz::split (data, size);
+    const auto part = partToMutate();
 
     // One time in three, or when the input is no saved state, the whole input.
-    if (! state.has_value() || random() % 3 == 0)
+    if (! state.has_value() || part == Part::whole || (part == Part::any && random() % 3 == 0))
         return LLVMFuzzerMutate (data, size, maxSize);
 
     const auto room = maxSize > size ? maxSize - size : 0;
-    if (state->privateTree.has_value() && random() % 2 == 0)
+    const auto privateTreeChosen = part == Part::privateTree || (part == Part::any && random() % 2 == 0);
+
+    if (state->privateTree.has_value() && privateTreeChosen)
         mutatePart (*state->privateTree, room);
-    else
+    else if (part != Part::privateTree)
         mutatePart (state->text, room);
+    else
+        return LLVMFuzzerMutate (data, size, maxSize);
 
     const auto joined = state_fuzz::join (*state);
     if (joined.size() > maxSize)

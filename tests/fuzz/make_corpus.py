@@ -76,6 +76,13 @@ def main() -> None:
         # binary value: comparing the two handed a null pointer to memcmp.
         'private-empty-binary-twice': saved_state(
             tree=bytes.fromhex('58 00 01 02 42 00 01 01 08 42 00 01 01 08 00')),
+        # A private tree that gives one property twice as arrays, one of them
+        # holding a double whose bytes are all 0xFF (a NaN): comparing the two
+        # turned the NaN into text through a cast to int.
+        'private-array-holding-nan': saved_state(tree=bytes.fromhex(
+            '01 00 01 40 22 00 01 01 07 01 19 46 00 ed 30 85 00 00 1a 30 3b 00 ed 85 33 33 33 33 33 33 8f 09'
+            ' 00 30 03 04 00 00 04 ff ff ff ff ff ff ff ff 32 22 00 01 01 07 01 19 00 0a ed 30 85 00 3b 00 25'
+            ' 56 45 4c 4b 4f 52 49 4e 23 88 00 2c 16 00 01 01 05')),
     }
     assert len(states['lead-byte-in-attribute']) == 24
     folder = pathlib.Path(__file__).parent / 'corpus'

@@ -47,6 +47,8 @@ INSTANTIATE_TEST_SUITE_P (HostileInput, AnnouncedBlockSize, testing::Values (
     BlockSizeCase { "LargestCount", INT32_MAX, false },
     BlockSizeCase { "TwoMebisamples", 1 << 21, false },
     BlockSizeCase { "OneMebisample", 1 << 20, true },
+    BlockSizeCase { "OneSample", 1, true },
+    BlockSizeCase { "NoSamples", 0, false },
     BlockSizeCase { "MinusOne", -1, false },
     BlockSizeCase { "MostNegative", INT_MIN, false }),
     [] (const auto& test) { return std::string (test.param.name); });

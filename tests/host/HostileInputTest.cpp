@@ -89,7 +89,10 @@ INSTANTIATE_TEST_SUITE_P (HostileInput, CraftedState, testing::Values (
     CraftedStateCase { "nested-elements-8000", 432 },
     // Two empty binary values for one property in the private section: the
     // plug-in's own block restores.
-    CraftedStateCase { "private-empty-binary-twice", 440 }),
+    CraftedStateCase { "private-empty-binary-twice", 440 },
+    // One property given twice as arrays, one holding a NaN: comparing the
+    // two turns the NaN into text, defined now; the own block restores.
+    CraftedStateCase { "private-array-holding-nan", 440 }),
     [] (const auto& test)
     {
         auto name = std::string (test.param.file);
@@ -98,9 +101,10 @@ INSTANTIATE_TEST_SUITE_P (HostileInput, CraftedState, testing::Values (
     });
 
 //==============================================================================
-// State texts far longer than the plug-in writes, followed by the private
-// section as the framework writes it. The parser and the value tree took
-// seconds over them, or ran out of stack.
+// State texts longer than the plug-in writes, followed by the private section
+// as the framework writes it. A later version's longer state still restores
+// A4; texts beyond the bound, which took the parser and the value tree
+// seconds, and elements nested deeper than the parser goes are ignored.
 namespace
 {
     std::string xmlText (const std::string& element) { return xmlDeclaration + " " + element; }
@@ -152,9 +156,9 @@ struct StateTextCase
 
 void PrintTo (const StateTextCase& textCase, std::ostream* out) { *out << textCase.name; }
 
-class OversizedStateText : public testing::TestWithParam<StateTextCase> {};
+class LongStateText : public testing::TestWithParam<StateTextCase> {};
 
-TEST_P (OversizedStateText, IsIgnoredBeforeItIsParsed)
+TEST_P (LongStateText, RestoresA4OnlyWithinTheBounds)
 {
     VelkorinInstance plugin;
     ASSERT_TRUE (processingWithA4At432 (plugin));
@@ -166,13 +170,16 @@ TEST_P (OversizedStateText, IsIgnoredBeforeItIsParsed)
     expectPassesAudioThrough (plugin);
 }
 
-INSTANTIATE_TEST_SUITE_P (HostileInput, OversizedStateText, testing::Values (
+INSTANTIATE_TEST_SUITE_P (HostileInput, LongStateText, testing::Values (
     StateTextCase { "NestedThirtyThousandDeep", nestedElements (30000), 432 },
     StateTextCase { "NestedEightThousandDeep", nestedElements (8000), 432 },
     StateTextCase { "SixtyThousandAttributes", manyAttributes (60000), 432 },
-    StateTextCase { "LongestTextTaken", paddedTo (1024), 433 },
-    StateTextCase { "OneByteLonger", paddedTo (1025), 432 },
-    StateTextCase { "ChildElementsWithinTheLength", nestedElements (20), 433 }),
+    StateTextCase { "LongestTextTaken", paddedTo (64 * 1024), 433 },
+    StateTextCase { "OneByteLonger", paddedTo (64 * 1024 + 1), 432 },
+    StateTextCase { "FiveThousandAttributesWithinTheLength", manyAttributes (5000), 433 },
+    StateTextCase { "ChildElementsWithinTheLength", nestedElements (20), 433 },
+    StateTextCase { "NestedAsDeepAsTheParserGoes", nestedElements (255), 433 },
+    StateTextCase { "NestedOneLevelDeeper", nestedElements (256), 432 }),
     [] (const auto& test) { return std::string (test.param.name); });
 
 //==============================================================================
@@ -313,8 +320,6 @@ TEST_P (BrokenProcessCall, IsRefusedAndWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P (HostileInput, BrokenProcessCall, testing::Values (
-    BrokenProcessCase { "OneSampleOverTheMaximum", 513, false, false },
-    BrokenProcessCase { "AMillionSamples", 1 << 20, false, false },
     BrokenProcessCase { "MinusOneSample", -1, false, false },
     BrokenProcessCase { "MostNegative", INT_MIN, false, false },
     BrokenProcessCase { "NullInputs", 256, true, false },

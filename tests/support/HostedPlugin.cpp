@@ -54,9 +54,18 @@ namespace
 
 HostedPlugin::HostedPlugin (const Vst3Module& module, FUnknown* hostContext, Connection connection)
 {
-    ready = create (module, hostContext) && connect (connection);
-    if (ready)
-        synchroniseController();
+    ready = create (module, hostContext);
+    if (ready && connection != Connection::notYet)
+        ready = connectLate (connection);
+}
+
+bool HostedPlugin::connectLate (Connection connection)
+{
+    if (! connect (connection))
+        return false;
+
+    synchroniseController();
+    return true;
 }
 
 HostedPlugin::~HostedPlugin()

@@ -19,11 +19,13 @@ using AudioChannels = std::vector<std::vector<float>>;
 
 // How the host joins the component and the controller: directly, or through
 // proxies of its own that only relay messages (so that neither side can
-// query the other's interfaces), as many hosts do.
+// query the other's interfaces), as many hosts do; or not yet, for a host
+// that connects them late (see connectLate).
 enum class Connection
 {
     direct,
-    throughProxies
+    throughProxies,
+    notYet
 };
 
 // One instance of a module's audio effect as a host runs it: the component
@@ -42,6 +44,10 @@ public:
 
     // False when a part could not be created, initialised or connected.
     bool isReady() const noexcept { return ready; }
+
+    // Connects the parts of an instance made with Connection::notYet, and
+    // synchronises the controller, as a host that connects late does.
+    bool connectLate (Connection connection);
 
     Steinberg::Vst::IComponent* component() const noexcept { return componentPart.get(); }
     Steinberg::Vst::IAudioProcessor* processor() const noexcept { return processorPart.get(); }

@@ -1,0 +1,251 @@
+// Processing as a careless or hostile host drives it: a setup whose buffers
+// cannot be had, blocks longer than the setup announced, and bus counts that
+// claim more buses than the host hands over. The audio still passes through
+// bit for bit, the analyser still hears every sample, and nothing is read
+// beyond what the host really gave.
+
+#include "FreshProcess.h"
+#include "HostileInput.h"
+#include "ReaperSession.h"
+
+#include <climits>
+#include <malloc.h>
+#include <memory>
+#include <sys/resource.h>
+
+using namespace host_state;
+using namespace hostile_input;
+
+// A failed allocation must come back to the plug-in as a null pointer, as
+// it does without the sanitizer, not end the process inside it.
+#if defined(__has_feature)
+ #if __has_feature(address_sanitizer)
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+ #endif
+#endif
+
+namespace
+{
+    long addressSpaceBytes()
+    {
+        long size = 0;
+        std::ifstream ("/proc/self/statm") >> size;
+        return size * sysconf (_SC_PAGESIZE);
+    }
+
+    // Runs a call with the address space limited to what the process uses
+    // now plus a margin, and lifts the limit again. Large blocks are mapped
+    // afresh, where the limit governs them.
+    template <typename Call>
+    auto withAddressSpaceMargin (long marginBytes, Call&& call)
+    {
+        mallopt (M_MMAP_THRESHOLD, 64 * 1024);
+        rlimit previous {};
+        getrlimit (RLIMIT_AS, &previous);
+        const rlimit limited { (rlim_t) (addressSpaceBytes() + marginBytes), previous.rlim_max };
+        setrlimit (RLIMIT_AS, &limited);
+        const auto result = call();
+        setrlimit (RLIMIT_AS, &previous);
+        return result;
+    }
+
+    testing::AssertionResult passesAudioThrough (testhost::HostedPlugin& plugin)
+    {
+        testhost::AudioChannels output (2);
+        if (const auto result = plugin.process (testInput(), output); result != kResultTrue)
+            return testing::AssertionFailure() << "process answered " << result;
+        if (output != testInput())
+            return testing::AssertionFailure() << "the audio changed";
+        return testing::AssertionSuccess();
+    }
+
+    struct AllocationCase
+    {
+        const char* name;
+        long marginBytes;
+    };
+
+    void PrintTo (const AllocationCase& allocation, std::ostream* out) { *out << allocation.name; }
+}
+
+//==============================================================================
+class FailedSetupAllocation : public testing::TestWithParam<AllocationCase> {};
+
+// Runs only in a process of its own (below): one that earlier tests have
+// used holds freed memory from which the buffers could be had despite the
+// limit.
+TEST_P (FailedSetupAllocation, DISABLED_InAFreshProcess)
+{
+    VelkorinInstance plugin;
+    ASSERT_TRUE (plugin.isReady());
+    ASSERT_EQ (plugin.startProcessing (48000.0, 512), kResultOk);
+    plugin.stopProcessing();
+
+    // A mebisample in stereo takes 8 MiB of single and 16 MiB of double
+    // precision buffers: with a margin of 6 MiB neither fits, with one of
+    // 12 MiB only the first does.
+    ProcessSetup huge { kRealtime, kSample32, 1 << 20, 96000.0 };
+    const auto answer = withAddressSpaceMargin (GetParam().marginBytes,
+                                                [&] { return plugin.processor()->setupProcessing (huge); });
+    ASSERT_EQ (answer, kOutOfMemory);
+
+    // Activated again without a new setup, it works with the one before.
+    ASSERT_EQ (plugin.component()->setActive (true), kResultOk);
+    plugin.processor()->setProcessing (true);
+    EXPECT_TRUE (passesAudioThrough (plugin)) << "with the setup from before the failure";
+    plugin.processor()->setProcessing (false);
+    plugin.component()->setActive (false);
+
+    ASSERT_EQ (plugin.startProcessing (48000.0, 512), kResultOk);
+    EXPECT_TRUE (passesAudioThrough (plugin)) << "after a sane setup";
+}
+
+TEST_P (FailedSetupAllocation, LeavesThePluginAsItWas)
+{
+    EXPECT_TRUE (fresh_process::runTestAlone ("HostileInput/FailedSetupAllocation.DISABLED_InAFreshProcess/"
+                                             + std::string (GetParam().name)));
+}
+
+INSTANTIATE_TEST_SUITE_P (HostileInput, FailedSetupAllocation, testing::Values (
+    AllocationCase { "NothingFits", 6L << 20 },
+    AllocationCase { "OnlyTheSinglePrecisionBuffersFit", 12L << 20 }),
+    [] (const auto& test) { return std::string (test.param.name); });
+
+//==============================================================================
+namespace
+{
+    struct LongBlockCase
+    {
+        const char* name;
+        int32 announcedBlockSize;
+        int blockLength;
+        bool longEnoughForAReading;
+    };
+
+    void PrintTo (const LongBlockCase& block, std::ostream* out) { *out << block.name; }
+
+    // Two tones one after the other, so that a reading depends on the
+    // second half of the block as much as on the first.
+    testhost::AudioChannels twoTones (int length)
+    {
+        auto channel = testSignals::sine (220.0, 48000.0, length / 2);
+        const auto second = testSignals::sine (330.0, 48000.0, length - length / 2);
+        channel.insert (channel.end(), second.begin(), second.end());
+        return { channel, channel };
+    }
+
+    testhost::AudioChannels slice (const testhost::AudioChannels& channels, size_t start, size_t length)
+    {
+        testhost::AudioChannels part;
+        for (const auto& channel : channels)
+            part.emplace_back (channel.begin() + (std::ptrdiff_t) start, channel.begin() + (std::ptrdiff_t) (start + length));
+        return part;
+    }
+
+    std::vector<unsigned int> paintedReading (ReaperSession& session)
+    {
+        StandInBitmap bitmap ({ 200, 40 });
+        EXPECT_EQ (session.paint (bitmap), 1);
+        return bitmap.memory;
+    }
+}
+
+class LongerBlockThanAnnounced : public testing::TestWithParam<LongBlockCase> {};
+
+TEST_P (LongerBlockThanAnnounced, PassesThroughAndIsHeardWhole)
+{
+    const auto& block = GetParam();
+    const auto input = twoTones (block.blockLength);
+
+    // One instance gets the audio in one call ...
+    ReaperSession inOneCall (true);
+    ASSERT_TRUE (inOneCall.isReady());
+    ASSERT_EQ (inOneCall.hosted().startProcessing (48000.0, block.announcedBlockSize), kResultOk);
+    testhost::AudioChannels output (2);
+    ASSERT_EQ (inOneCall.hosted().process (input, output), kResultTrue);
+    EXPECT_TRUE (output == input) << "bit for bit";
+
+    // ... another in blocks of the size announced, as a careful host sends it.
+    ReaperSession inBlocks (true);
+    ASSERT_TRUE (inBlocks.isReady());
+    ASSERT_EQ (inBlocks.hosted().startProcessing (48000.0, block.announcedBlockSize), kResultOk);
+    for (size_t start = 0; start < (size_t) block.blockLength; start += (size_t) block.announcedBlockSize)
+    {
+        const auto length = std::min ((size_t) block.announcedBlockSize, (size_t) block.blockLength - start);
+        testhost::AudioChannels blockOutput (2);
+        ASSERT_EQ (inBlocks.hosted().process (slice (input, start, length), blockOutput), kResultTrue);
+    }
+
+    // The analyser of each heard the same samples in the same order.
+    const auto reading = paintedReading (inOneCall);
+    EXPECT_TRUE (reading == paintedReading (inBlocks)) << "the two readings differ";
+
+    if (block.longEnoughForAReading)
+    {
+        ReaperSession silent (true);
+        ASSERT_TRUE (silent.isReady());
+        EXPECT_FALSE (reading == paintedReading (silent)) << "no reading came of the block";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (HostileInput, LongerBlockThanAnnounced, testing::Values (
+    LongBlockCase { "OneSampleOver", 512, 513, false },
+    LongBlockCase { "TwoBlocksAndOneSample", 512, 1025, false },
+    LongBlockCase { "OneSecond", 512, 48000, true },
+    LongBlockCase { "AMebisample", 512, 1 << 20, true },
+    LongBlockCase { "OddAnnouncedSize", 441, 48000, true },
+    LongBlockCase { "OneSampleAtATime", 1, 4800, false }),
+    [] (const auto& test) { return std::string (test.param.name); });
+
+//==============================================================================
+namespace
+{
+    struct ClaimedBusesCase
+    {
+        const char* name;
+        int32 numInputs;
+        int32 numOutputs;
+    };
+
+    void PrintTo (const ClaimedBusesCase& claimed, std::ostream* out) { *out << claimed.name; }
+}
+
+class ClaimedBusCount : public testing::TestWithParam<ClaimedBusesCase> {};
+
+TEST_P (ClaimedBusCount, IsReadNoFurtherThanThePluginsOwnBuses)
+{
+    VelkorinInstance plugin;
+    ASSERT_TRUE (plugin.isReady());
+    ASSERT_EQ (plugin.startProcessing (48000.0, 512), kResultOk);
+
+    auto input = testInput();
+    testhost::AudioChannels output (2, std::vector<float> (input[0].size(), testhost::HostedPlugin::outputSentinel));
+    float* inputPointers[] = { input[0].data(), input[1].data() };
+    float* outputPointers[] = { output[0].data(), output[1].data() };
+
+    // One bus each way, alone on the heap: a read of any further bus is a
+    // fault the sanitizer reports.
+    auto inputBus = std::make_unique<AudioBusBuffers[]> (1);
+    auto outputBus = std::make_unique<AudioBusBuffers[]> (1);
+    inputBus[0].numChannels = outputBus[0].numChannels = 2;
+    inputBus[0].channelBuffers32 = inputPointers;
+    outputBus[0].channelBuffers32 = outputPointers;
+
+    ProcessData data {};
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = (int32) input[0].size();
+    data.numInputs = GetParam().numInputs;
+    data.numOutputs = GetParam().numOutputs;
+    data.inputs = inputBus.get();
+    data.outputs = outputBus.get();
+
+    EXPECT_EQ (plugin.processor()->process (data), kResultTrue);
+    EXPECT_EQ (output, testInput()) << "the plug-in's own buses pass the audio bit for bit";
+}
+
+INSTANTIATE_TEST_SUITE_P (HostileInput, ClaimedBusCount, testing::Values (
+    ClaimedBusesCase { "AThousandInputBuses", 1000, 1 },
+    ClaimedBusesCase { "AThousandOutputBuses", 1, 1000 },
+    ClaimedBusesCase { "LargestCounts", INT32_MAX, INT32_MAX }),
+    [] (const auto& test) { return std::string (test.param.name); });
