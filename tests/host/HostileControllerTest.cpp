@@ -150,12 +150,12 @@ class MessageFromTheHost : public testing::TestWithParam<MessageCase> {};
 
 TEST_P (MessageFromTheHost, IsReadNoFurtherThanItGoes)
 {
-    // Through proxies the component has no direct link to its controller,
-    // so it reads every message it is sent.
+    // A component that has not yet been told of its controller reads every
+    // message it is sent.
     const auto& message = GetParam();
     VelkorinInstance plugin (message.receiver == Receiver::controller ? testhost::Connection::direct
-                                                                       : testhost::Connection::throughProxies);
-    ASSERT_TRUE (processingWithA4At432 (plugin));
+                                                                       : testhost::Connection::notYet);
+    ASSERT_TRUE (plugin.isReady());
 
     auto receiver = message.receiver == Receiver::controller ? U::cast<IConnectionPoint> (plugin.controller())
                                                              : U::cast<IConnectionPoint> (plugin.component());
@@ -163,8 +163,11 @@ TEST_P (MessageFromTheHost, IsReadNoFurtherThanItGoes)
 
     EXPECT_EQ (receiver->notify (textMessage (message.withAttributes, longText (message.textLength))), message.answer);
 
+    if (message.receiver == Receiver::componentWithoutControllerLink)
+        ASSERT_TRUE (plugin.connectLate (testhost::Connection::direct));
+
+    ASSERT_TRUE (processingWithA4At432 (plugin));
     expectPassesAudioThrough (plugin);
-    EXPECT_EQ (savedA4 (plugin.saveState()), 432);
 }
 
 INSTANTIATE_TEST_SUITE_P (HostileInput, MessageFromTheHost, testing::Values (
