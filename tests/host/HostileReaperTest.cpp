@@ -1,0 +1,152 @@
+// REAPER's embedding as a careless or hostile host drives it: bitmaps far
+// larger than the view ever asks for and advisory scales that no display
+// uses.
+
+#include "ReaperSession.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+using namespace Steinberg;
+
+namespace
+{
+    constexpr unsigned int backgroundColour = 0xFF0C1112u;
+    constexpr unsigned int sentinel = 0x5A5A5A5Au;
+
+    const std::vector<std::string> sizeCallsOnly { "getWidth", "getHeight", "getBits" };
+
+    bool memoryHolds (const StandInBitmap& bitmap, unsigned int value)
+    {
+        return std::all_of (bitmap.memory.begin(), bitmap.memory.end(), [=] (auto word) { return word == value; });
+    }
+
+    bool memoryHoldsAnywhere (const StandInBitmap& bitmap, unsigned int value)
+    {
+        return std::find (bitmap.memory.begin(), bitmap.memory.end(), value) != bitmap.memory.end();
+    }
+}
+
+//==============================================================================
+// Bitmap sizes: beyond the bound the paint draws nothing and answers 0 after
+// the three size calls; up to it the view is drawn over the whole bitmap.
+namespace
+{
+    struct BitmapSizeCase
+    {
+        const char* name;
+        StandInBitmap::Options options;
+        bool draws;
+    };
+
+    void PrintTo (const BitmapSizeCase& c, std::ostream* os) { *os << c.name; }
+
+    // Sizes that are only reported come with a few pixels of memory: whatever
+    // the plug-in writes there is seen, and a paint that trusted the size would
+    // run far past it.
+    constexpr size_t fewPixels = 64;
+
+    const BitmapSizeCase bitmapSizeCases[] = {
+        { "side46341",          { .width = 46341, .height = 46341, .fill = sentinel, .memoryPixels = fewPixels }, false },
+        { "side65536",          { .width = 65536, .height = 65536, .fill = sentinel, .memoryPixels = fewPixels }, false },
+        { "intMaxByOne",        { .width = INT_MAX, .height = 1, .fill = sentinel, .memoryPixels = fewPixels },   false },
+        { "oneByIntMax",        { .width = 1, .height = INT_MAX, .fill = sentinel, .memoryPixels = fewPixels },   false },
+        { "side8192",           { .width = 8192, .height = 8192, .fill = sentinel, .memoryPixels = fewPixels },   false },
+        { "width4097",          { .width = 4097, .height = 40, .fill = sentinel },                                false },
+        { "height4097",         { .width = 40, .height = 4097, .fill = sentinel },                                false },
+        { "width4096",          { .width = 4096, .height = 40, .fill = sentinel },                                true },
+        { "height4096",         { .width = 40, .height = 4096, .fill = sentinel },                                true },
+        { "side4096AtScale4",   { .width = 4096, .height = 4096, .scale = 1024, .fill = sentinel },               true },
+    };
+
+    class BitmapSize : public ::testing::TestWithParam<BitmapSizeCase> {};
+}
+
+TEST_P (BitmapSize, DrawsOnlyWithinTheBound)
+{
+    const auto& c = GetParam();
+    ReaperSession session (true);
+    session.play (440.0);
+
+    StandInBitmap bitmap (c.options);
+
+    if (! c.draws)
+    {
+        EXPECT_EQ (session.paint (bitmap), 0u);
+        EXPECT_EQ (bitmap.calls, sizeCallsOnly) << "refused before anything else is asked";
+        EXPECT_TRUE (memoryHolds (bitmap, sentinel)) << "nothing written";
+        return;
+    }
+
+    ASSERT_EQ (session.paint (bitmap), 1u);
+    EXPECT_FALSE (memoryHoldsAnywhere (bitmap, sentinel)) << "every pixel written";
+    EXPECT_EQ (bitmap.pixel (0, 0), backgroundColour);
+    EXPECT_EQ (bitmap.pixel (bitmap.width - 1, bitmap.height - 1), backgroundColour);
+}
+
+INSTANTIATE_TEST_SUITE_P (HostileReaper, BitmapSize, ::testing::ValuesIn (bitmapSizeCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+// Advisory scales far from any display's, on the widest bitmap the bound
+// admits: the tiniest makes the view a million units wide, the largest leaves
+// it no unit at all. Either is drawn at once, as the scale says.
+namespace
+{
+    enum class Picture { background, cleared, asAtOne };
+
+    struct ScaleCase
+    {
+        const char* name;
+        std::intptr_t scale;
+        Picture picture;
+    };
+
+    void PrintTo (const ScaleCase& c, std::ostream* os) { *os << c.name; }
+
+    const ScaleCase scaleCases[] = {
+        { "smallest",     1,          Picture::background },
+        { "intMax",       INT_MAX,    Picture::cleared },
+        { "intptrMax",    INTPTR_MAX, Picture::cleared },
+        { "intptrMin",    INTPTR_MIN, Picture::asAtOne },
+    };
+
+    class AdvisoryScale : public ::testing::TestWithParam<ScaleCase> {};
+}
+
+TEST_P (AdvisoryScale, DrawsAsTheScaleSays)
+{
+    const auto& c = GetParam();
+    ReaperSession session (true);
+    session.play (440.0);
+
+    StandInBitmap bitmap ({ .width = 4096, .height = 64, .scale = c.scale, .fill = sentinel });
+    ASSERT_EQ (session.paint (bitmap), 1u);
+
+    switch (c.picture)
+    {
+        case Picture::background:
+            EXPECT_FALSE (memoryHoldsAnywhere (bitmap, sentinel)) << "every pixel written";
+            EXPECT_EQ (bitmap.pixel (0, 0), backgroundColour);
+            EXPECT_EQ (bitmap.pixel (bitmap.width - 1, bitmap.height - 1), backgroundColour);
+            break;
+
+        case Picture::cleared:
+            EXPECT_TRUE (memoryHolds (bitmap, 0u)) << "no logical unit to draw in";
+            break;
+
+        case Picture::asAtOne:
+        {
+            StandInBitmap atOne ({ .width = 4096, .height = 64 });
+            ASSERT_EQ (session.paint (atOne), 1u);
+            EXPECT_EQ (bitmap.memory, atOne.memory);
+            break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (HostileReaper, AdvisoryScale, ::testing::ValuesIn (scaleCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
