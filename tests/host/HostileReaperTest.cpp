@@ -1,6 +1,6 @@
 // REAPER's embedding as a careless or hostile host drives it: bitmaps far
-// larger than the view ever asks for and advisory scales that no display
-// uses.
+// larger than the view ever asks for, advisory scales that no display uses
+// and FX counts that no track has.
 
 #include "ReaperSession.h"
 
@@ -149,4 +149,77 @@ TEST_P (AdvisoryScale, DrawsAsTheScaleSays)
 }
 
 INSTANTIATE_TEST_SUITE_P (HostileReaper, AdvisoryScale, ::testing::ValuesIn (scaleCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+// FX counts: beyond what any chain holds, the click asks nothing and shows
+// nothing; real chains, up to the bound, still open the one instance.
+namespace
+{
+    using Fx = StandInReaper::Fx;
+
+    const Fx velkorin { "VST3: VELKORIN (Obrenquistal)" };
+    const Fx other { "VST3: ReaEQ (Cockos)" };
+
+    std::vector<Fx> chainWithVelkorinAt (size_t length, size_t position)
+    {
+        std::vector<Fx> chain (length, other);
+        chain[position] = velkorin;
+        return chain;
+    }
+
+    struct CountCase
+    {
+        const char* name;
+        std::optional<int> reportedMain, reportedInput;
+        std::vector<Fx> mainChain, inputChain;
+        long long queries;
+        std::optional<int> shownFx;
+    };
+
+    void PrintTo (const CountCase& c, std::ostream* os) { *os << c.name; }
+
+    const CountCase countCases[] = {
+        { "intMaxBoth",            INT_MAX, INT_MAX, {}, {},                                  0, std::nullopt },
+        { "intMaxMain",            INT_MAX, 0,       {}, {},                                  0, std::nullopt },
+        { "intMaxInput",           {},      INT_MAX, { velkorin }, {},                        0, std::nullopt },
+        { "mainJustBeyondTheBound", 1025,   {},      {}, { velkorin },                        0, std::nullopt },
+        { "inputJustBeyondTheBound", {},    1025,    { velkorin }, {},                        0, std::nullopt },
+        { "intMinBoth",            INT_MIN, INT_MIN, {}, {},                                  0, std::nullopt },
+        { "negativeMainIsEmpty",   -5,      {},      {}, { other, velkorin },                 2, 0x1000001 },
+        { "realMainChain",         {},      {},      { other, velkorin, other }, {},          3, 1 },
+        { "realInputChain",        {},      {},      { other, other }, { other, velkorin },   4, 0x1000001 },
+        { "mainChainAtTheBound",   {},      {},      chainWithVelkorinAt (1024, 1023), {},     1024, 1023 },
+        { "bothChainsAtTheBound",  {},      {},      std::vector<Fx> (1024, other),
+                                                     chainWithVelkorinAt (1024, 1023),         2048, 0x1000000 + 1023 },
+    };
+
+    class FxCount : public ::testing::TestWithParam<CountCase> {};
+}
+
+TEST_P (FxCount, ClickWalksOnlyChainsThatCanBeReal)
+{
+    const auto& c = GetParam();
+    ReaperSession session (true);
+    auto& reaper = session.standIn;
+    reaper.mainChain = c.mainChain;
+    reaper.inputChain = c.inputChain;
+    reaper.reportedMainCount = c.reportedMain;
+    reaper.reportedInputCount = c.reportedInput;
+    reaper.outsideTheChains = other;
+
+    EXPECT_EQ (session.click(), 1u);
+
+    ASSERT_GE (reaper.calls.size(), 2u);
+    EXPECT_EQ (reaper.calls[0], "TrackFX_GetRecCount");
+    EXPECT_EQ (reaper.calls[1], "TrackFX_GetCount");
+    EXPECT_EQ (reaper.identQueryCount, c.queries);
+
+    std::vector<int> shown;
+    for (const auto& request : reaper.shown)
+        shown.push_back (request.fx);
+    EXPECT_EQ (shown, c.shownFx ? std::vector<int> { *c.shownFx } : std::vector<int> {});
+}
+
+INSTANTIATE_TEST_SUITE_P (HostileReaper, FxCount, ::testing::ValuesIn (countCases),
                           [] (const auto& info) { return std::string (info.param.name); });
