@@ -1,6 +1,7 @@
 // REAPER's embedding as a careless or hostile host drives it: bitmaps far
-// larger than the view ever asks for, advisory scales that no display uses
-// and FX counts that no track has.
+// larger than the view ever asks for, advisory scales that no display uses,
+// FX counts that no track has, and messages sent through the interface the
+// host still holds after the plug-in is gone.
 
 #include "ReaperSession.h"
 
@@ -222,4 +223,101 @@ TEST_P (FxCount, ClickWalksOnlyChainsThatCanBeReal)
 }
 
 INSTANTIATE_TEST_SUITE_P (HostileReaper, FxCount, ::testing::ValuesIn (countCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+// The host keeps the interface after removing the plug-in: every message then
+// answers 0 and touches nothing, the interface still counts, and the host's
+// last release frees it.
+namespace
+{
+    enum class Hold { controllerQuery, ownQueryToo, addedReferences };
+
+    struct LifetimeCase
+    {
+        const char* name;
+        Hold hold;
+        uint32 heldReferences;
+    };
+
+    void PrintTo (const LifetimeCase& c, std::ostream* os) { *os << c.name; }
+
+    const LifetimeCase lifetimeCases[] = {
+        { "controllerQuery", Hold::controllerQuery,  1 },
+        { "ownQueryToo",     Hold::ownQueryToo,      2 },
+        { "addedReferences", Hold::addedReferences,  4 },
+    };
+
+    class HeldInterface : public ::testing::TestWithParam<LifetimeCase> {};
+
+    void expectEveryMessageAnswersZero (reaper::IReaperUIEmbedInterface& ui, StandInReaper& standIn)
+    {
+        StandInBitmap bitmap ({ .width = 200, .height = 40, .fill = sentinel });
+        EXPECT_EQ (ui.embed_message (reaper::REAPER_FXEMBED_WM_PAINT, asParameter (&bitmap), asParameter (standInDrawInfo())), 0u);
+        EXPECT_TRUE (bitmap.calls.empty());
+        EXPECT_TRUE (memoryHolds (bitmap, sentinel));
+
+        EXPECT_EQ (ui.embed_message (reaper::REAPER_FXEMBED_WM_LBUTTONDOWN, 0, 0), 0u);
+        EXPECT_TRUE (standIn.parentRequests.empty());
+        EXPECT_TRUE (standIn.lookups.empty());
+        EXPECT_TRUE (standIn.calls.empty());
+
+        unsigned char hints[sizeof (reaper::REAPER_FXEMBED_SizeHints)];
+        std::memset (hints, 0xFF, sizeof (hints));
+        EXPECT_EQ (ui.embed_message (reaper::REAPER_FXEMBED_WM_GETMINMAXINFO, 0, asParameter (hints)), 0u);
+        EXPECT_TRUE (std::all_of (std::begin (hints), std::end (hints), [] (auto byte) { return byte == 0xFF; }));
+
+        EXPECT_EQ (ui.embed_message (reaper::REAPER_FXEMBED_WM_IS_SUPPORTED, 0, 0), 0u);
+        EXPECT_EQ (ui.embed_message (0x7FFFFFFF, 0, 0), 0u);
+    }
+}
+
+TEST_P (HeldInterface, OutlivesThePluginAndAnswersZero)
+{
+    const auto& c = GetParam();
+    ReaperSession session (true);
+    session.standIn.mainChain = { velkorin };
+
+    auto* ui = session.queryEmbedding();
+    ASSERT_NE (ui, nullptr);
+
+    if (c.hold == Hold::ownQueryToo)
+    {
+        void* again = nullptr;
+        ASSERT_EQ (ui->queryInterface (reaper::reaperUIEmbedInterfaceIID, &again), kResultOk);
+        EXPECT_EQ (again, static_cast<void*> (ui));
+    }
+    else if (c.hold == Hold::addedReferences)
+    {
+        for (int i = 1; i < (int) c.heldReferences; ++i)
+            ui->addRef();
+    }
+
+    // Working while the plug-in lives.
+    EXPECT_EQ (ui->embed_message (reaper::REAPER_FXEMBED_WM_IS_SUPPORTED, 0, 0), 1u);
+
+    session.closePlugin();
+    EXPECT_EQ (session.standIn.references, 1) << "the plug-in is gone";
+
+    expectEveryMessageAnswersZero (*ui, session.standIn);
+
+    // Still a counted interface: a query for it answers and counts.
+    void* obj = nullptr;
+    ASSERT_EQ (ui->queryInterface (reaper::reaperUIEmbedInterfaceIID, &obj), kResultOk);
+    EXPECT_EQ (obj, static_cast<void*> (ui));
+    EXPECT_EQ (ui->queryInterface (FUnknown::iid, &obj), kNoInterface);
+    EXPECT_EQ (ui->release(), c.heldReferences) << "only the host's references remain";
+
+    // Each reference the host gives back; until the last the messages still
+    // answer 0, and the last one frees the interface.
+    for (uint32 remaining = c.heldReferences; remaining > 1; --remaining)
+    {
+        EXPECT_EQ (ui->release(), remaining - 1);
+        expectEveryMessageAnswersZero (*ui, session.standIn);
+    }
+
+    EXPECT_EQ (ui->release(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P (HostileReaper, HeldInterface, ::testing::ValuesIn (lifetimeCases),
                           [] (const auto& info) { return std::string (info.param.name); });
