@@ -20,6 +20,22 @@ namespace
     constexpr int inset = 3;
     constexpr float minHorizontalScale = 0.6f;
 
+    // The size hints cap the view at 1000 x 1000; on a display scaled up to
+    // 4x that is 4000 pixels a side, and 4096 leaves room above it. A larger
+    // bitmap is none we asked for: its paint would hold the host's thread for
+    // seconds, and from 46341 pixels a side the image's byte count no longer
+    // fits the framework's int. The bound also keeps the logical size within
+    // 2^20 at the smallest advisory scale there is (1/256), and whatever the
+    // scale, the pixels to fill stay those of at most 4096 x 4096.
+    constexpr int maxBitmapSide = 4096;
+
+    bool isUsable (int width, int height, const unsigned int* bits) noexcept
+    {
+        return width > 0 && width <= maxBitmapSide
+            && height > 0 && height <= maxBitmapSide
+            && bits != nullptr;
+    }
+
     // clamp(v, lo, hi): lo when v is below lo, else the smaller of v and hi.
     float clampLength (float value, float low, float high) noexcept
     {
@@ -149,7 +165,7 @@ Steinberg::TPtrInt paintIntoHostBitmap (ReaperEmbed& embed,
     const int height = bitmap->getHeight();
     auto* bits = bitmap->getBits();
 
-    if (width <= 0 || height <= 0 || bits == nullptr)
+    if (! isUsable (width, height, bits))
         return 0;
 
     const auto scaleFixed = bitmap->Extended (reaper::bitmapExtendedGetScale, nullptr);

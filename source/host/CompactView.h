@@ -12,7 +12,8 @@ class VelkorinAudioProcessor;
 
 // Handles a paint message: renders the view at the host's advisory scale into
 // a software image of the bitmap's size and copies it into the host's pixels.
-// Answers 1 when drawn, 0 when there is nothing usable to draw into.
+// Answers 1 when drawn, 0 when there is nothing usable to draw into or the
+// bitmap is larger than the view ever asks for.
 Steinberg::TPtrInt paintIntoHostBitmap (ReaperEmbed& embed,
                                         reaper::REAPER_FXEMBED_IBitmap* bitmap,
                                         const reaper::REAPER_FXEMBED_DrawInfo* drawInfo);

@@ -2,11 +2,17 @@
 
 #include "ReaperEmbed.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
 {
     constexpr int identBufferSize = 1024;
+
+    // Far more FX than any track holds in one chain, yet a walk over two
+    // chains this long asks REAPER a couple of thousand short questions, a
+    // matter of milliseconds, on the thread that sent the click.
+    constexpr int maxChainFx = 1024;
 
     template <typename Function>
     Function lookUpApi (reaper::IReaperHostApplication& host, const char* name)
@@ -46,10 +52,13 @@ bool queryFxIdent (reaper::TrackFX_GetNamedConfigParmFn getNamedConfigParm, void
 
 int findOwnFxIndex (int mainCount, int inputCount, const FxIdentQuery& query)
 {
-    // Main-chain indices from 0x1000000 on would read as input-chain ones, so
-    // no real chain is longer; the bound also keeps the sum from overflowing.
-    mainCount = juce::jlimit (0, reaper::inputChainFxOffset, mainCount);
-    inputCount = juce::jlimit (0, reaper::inputChainFxOffset, inputCount);
+    // A count beyond any real chain is not to be believed, and walking only
+    // part of the chain could not tell that exactly one FX is this plug-in.
+    if (mainCount > maxChainFx || inputCount > maxChainFx)
+        return -1;
+
+    mainCount = std::max (0, mainCount);
+    inputCount = std::max (0, inputCount);
     const int total = mainCount + inputCount;
 
     int matches = 0;

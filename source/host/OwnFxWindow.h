@@ -17,7 +17,8 @@ void openOwnFxWindow (ReaperEmbed& embed);
 
 // Walks the main chain, then the input chain, and answers the index of the
 // one FX whose identifying text names this plug-in, or -1 when there is none,
-// more than one, or a query fails.
+// more than one, or a query fails. A negative count is an empty chain; a count
+// beyond any real chain answers -1 without a query.
 int findOwnFxIndex (int mainCount, int inputCount, const FxIdentQuery& query);
 
 // TrackFX_GetNamedConfigParm (track, fx, "fx_ident", buffer, size) answered

@@ -29,16 +29,49 @@ namespace
     {
         return reinterpret_cast<Pointer*> (static_cast<std::uintptr_t> (parameter));
     }
+
+    Steinberg::TPtrInt dispatchMessage (ReaperEmbed& embed, int msg, Steinberg::TPtrInt parm2, Steinberg::TPtrInt parm3)
+    {
+        switch (msg)
+        {
+            case reaper::REAPER_FXEMBED_WM_IS_SUPPORTED:
+                return 1;
+
+            case reaper::REAPER_FXEMBED_WM_PAINT:
+                return paintIntoHostBitmap (embed,
+                                            fromMessageParameter<reaper::REAPER_FXEMBED_IBitmap> (parm2),
+                                            fromMessageParameter<const reaper::REAPER_FXEMBED_DrawInfo> (parm3));
+
+            case reaper::REAPER_FXEMBED_WM_GETMINMAXINFO:
+                if (auto* hints = fromMessageParameter<reaper::REAPER_FXEMBED_SizeHints> (parm3))
+                {
+                    writeSizeHints (*hints);
+                    return 1;
+                }
+                return 0;
+
+            case reaper::REAPER_FXEMBED_WM_LBUTTONDOWN:
+                // Answered as handled whatever the click achieved.
+                openOwnFxWindow (embed);
+                return 1;
+
+            default:
+                return 0;
+        }
+    }
 }
 
 //==============================================================================
 ReaperEmbed::ReaperEmbed (VelkorinAudioProcessor& processorToUse)
-    : processor (&processorToUse)
+    : processor (&processorToUse),
+      embeddedUI (new EmbeddedUI (*this))
 {
 }
 
 ReaperEmbed::~ReaperEmbed()
 {
+    // First, so that no message reaches this object while it goes.
+    embeddedUI->detach();
     releaseReaperHost();
 }
 
@@ -46,8 +79,8 @@ int32_t ReaperEmbed::queryIEditController (const Steinberg::TUID requested, void
 {
     if (isEmbedInterface (requested))
     {
-        embeddedUI.addRef();
-        *obj = static_cast<reaper::IReaperUIEmbedInterface*> (&embeddedUI);
+        embeddedUI->addRef();
+        *obj = static_cast<reaper::IReaperUIEmbedInterface*> (embeddedUI);
         return Steinberg::kResultOk;
     }
 
@@ -93,40 +126,36 @@ Steinberg::tresult PLUGIN_API ReaperEmbed::EmbeddedUI::queryInterface (const Ste
 
 Steinberg::uint32 PLUGIN_API ReaperEmbed::EmbeddedUI::addRef()
 {
-    return static_cast<Steinberg::uint32> (refCount.fetch_add (1) + 1);
+    // The host's count is the word's low 32 bits, the owner's bias left out.
+    return static_cast<Steinberg::uint32> (references.fetch_add (1) + 1);
 }
 
 Steinberg::uint32 PLUGIN_API ReaperEmbed::EmbeddedUI::release()
 {
-    return static_cast<Steinberg::uint32> (refCount.fetch_sub (1) - 1);
+    const auto remaining = references.fetch_sub (1) - 1;
+
+    if (remaining == 0)
+        delete this;
+
+    return static_cast<Steinberg::uint32> (remaining);
+}
+
+void ReaperEmbed::EmbeddedUI::detach()
+{
+    owner.store (nullptr);
+
+    // Below zero when the host released more than it was given: it holds
+    // nothing then either.
+    constexpr auto ownersShare = ownerBias + 1;
+    if (references.fetch_sub (ownersShare) - ownersShare <= 0)
+        delete this;
 }
 
 Steinberg::TPtrInt ReaperEmbed::EmbeddedUI::embed_message (int msg, Steinberg::TPtrInt parm2, Steinberg::TPtrInt parm3)
 {
-    switch (msg)
-    {
-        case reaper::REAPER_FXEMBED_WM_IS_SUPPORTED:
-            return 1;
-
-        case reaper::REAPER_FXEMBED_WM_PAINT:
-            return paintIntoHostBitmap (*owner,
-                                        fromMessageParameter<reaper::REAPER_FXEMBED_IBitmap> (parm2),
-                                        fromMessageParameter<const reaper::REAPER_FXEMBED_DrawInfo> (parm3));
-
-        case reaper::REAPER_FXEMBED_WM_GETMINMAXINFO:
-            if (auto* hints = fromMessageParameter<reaper::REAPER_FXEMBED_SizeHints> (parm3))
-            {
-                writeSizeHints (*hints);
-                return 1;
-            }
-            return 0;
-
-        case reaper::REAPER_FXEMBED_WM_LBUTTONDOWN:
-            // Answered as handled whatever the click achieved.
-            openOwnFxWindow (*owner);
-            return 1;
-
-        default:
-            return 0;
-    }
+    // Once the plug-in is gone there is nothing to draw, size or open. (A
+    // message already under way when it goes is not covered: no host removes
+    // a plug-in in the middle of a call to it.)
+    auto* embed = owner.load();
+    return embed != nullptr ? dispatchMessage (*embed, msg, parm2, parm3) : 0;
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 inline Steinberg::TPtrInt asParameter (const void* pointer) { return (Steinberg::TPtrInt) reinterpret_cast<std::uintptr_t> (pointer); }
 
@@ -35,10 +36,12 @@ public:
     bool isReady() const { return plugin->isReady(); }
     Steinberg::FUnknown* controller() const { return plugin->controller(); }
 
-    // Removes the instance, as REAPER does when the FX is deleted.
+    // Removes the instance, as REAPER does when the FX is deleted: the
+    // embedding it asked for is given back first.
     void closePlugin()
     {
-        embedding = nullptr;
+        if (auto* held = std::exchange (embedding, nullptr))
+            held->release();
         plugin.reset();
     }
 

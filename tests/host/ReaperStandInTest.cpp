@@ -42,8 +42,12 @@ TEST (ReaperStandIn, ControllerOffersTheEmbeddingInAnyHost)
 
         auto* ui = session.queryEmbedding();
         ASSERT_NE (ui, nullptr) << "in REAPER: " << inReaper;
-        EXPECT_EQ (session.queryEmbedding(), ui) << "one object for the instance's life";
+        auto* again = session.queryEmbedding();
+        EXPECT_EQ (again, ui) << "one object for the instance's life";
         EXPECT_EQ (ui->embed_message (reaper::REAPER_FXEMBED_WM_IS_SUPPORTED, 0, 0), 1u);
+
+        again->release();
+        ui->release();
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // A host bitmap as REAPER hands one to a paint message: pixel memory of its
-// own with a chosen row span, row order and advisory scale. It records which
-// of its operations were called, so tests can tell what the plug-in asked.
+// own with a chosen row span, row order and advisory scale, or a size it only
+// reports, with far less memory behind it. It records which of its operations
+// were called, so tests can tell what the plug-in asked.
 
 #include "ReaperInterfaces.h"
 
@@ -22,13 +23,17 @@ struct StandInBitmap final : reaper::REAPER_FXEMBED_IBitmap
         std::intptr_t scale = 0;      // 24.8 fixed point; 0 means none
         unsigned int fill = 0;        // the memory's content before the paint
         bool withoutMemory = false;   // getBits() answers null
+        size_t memoryPixels = 0;      // the memory it owns; 0 means height x row span,
+                                      // less for a size it only reports
     };
 
     explicit StandInBitmap (const Options& o)
         : width (o.width), height (o.height),
           rowSpan (o.rowSpan != 0 ? o.rowSpan : o.width),
           flipped (o.flipped), scale (o.scale), withoutMemory (o.withoutMemory),
-          memory ((size_t) std::max (0, o.height) * (size_t) std::max (0, rowSpan), o.fill)
+          memory (o.memoryPixels != 0 ? o.memoryPixels
+                                      : (size_t) std::max (0, o.height) * (size_t) std::max (0, rowSpan),
+                  o.fill)
     {
     }
 

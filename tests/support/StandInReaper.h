@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -83,6 +84,17 @@ public:
     std::set<std::string> missing;
     bool hasTrack = true;
 
+    // A host whose counts are not to be believed: when set, what the two
+    // count functions report instead of the chains' sizes, and what every FX
+    // index outside the chains answers.
+    std::optional<int> reportedMainCount, reportedInputCount;
+    std::optional<Fx> outsideTheChains;
+
+    // Every ident query is counted. Only the first recordLimit are recorded;
+    // any query after them fails, which ends a walk that has already run away.
+    static constexpr long long recordLimit = 1 << 16;
+    long long identQueryCount = 0;
+
     // What the plug-in asked.
     std::atomic<int> references { 1 };
     std::vector<std::string> lookups;
@@ -101,19 +113,22 @@ private:
     {
         current->calls.push_back ("TrackFX_GetCount");
         current->tracksPassed.push_back (track);
-        return (int) current->mainChain.size();
+        return current->reportedMainCount.value_or ((int) current->mainChain.size());
     }
 
     static int getRecCount (void* track)
     {
         current->calls.push_back ("TrackFX_GetRecCount");
         current->tracksPassed.push_back (track);
-        return (int) current->inputChain.size();
+        return current->reportedInputCount.value_or ((int) current->inputChain.size());
     }
 
     static bool getNamedConfigParm (void* track, int fx, const char* name, char* buffer, int size)
     {
         auto& self = *current;
+        if (++self.identQueryCount > recordLimit)
+            return false;
+
         self.calls.push_back ("TrackFX_GetNamedConfigParm");
         self.tracksPassed.push_back (track);
 
@@ -127,6 +142,9 @@ private:
             target = &self.mainChain[(size_t) fx];
         else if (fx >= reaper::inputChainFxOffset && fx - reaper::inputChainFxOffset < (int) self.inputChain.size())
             target = &self.inputChain[(size_t) (fx - reaper::inputChainFxOffset)];
+
+        if (target == nullptr && self.outsideTheChains)
+            target = &*self.outsideTheChains;
 
         if (target == nullptr || ! target->answers || std::string (name) != "fx_ident")
             return false;
