@@ -256,7 +256,8 @@ TEST (HostedEditor, PaintsWithinItsLimitsWhateverSizeTheHostAsksFor)
     for (const auto& sizeCase : sizeCases)
     {
         auto rect = sizeCase.requested;
-        SCOPED_TRACE (testing::Message() << "asked for (" << rect.left << ", " << rect.top << ", " << rect.right << ", " << rect.bottom << ")");
+        SCOPED_TRACE (testing::Message() << "asked for (" << rect.left << ", " << rect.top << ", "
+                                         << rect.right << ", " << rect.bottom << ")");
         EXPECT_EQ (view->onSize (&rect), kResultTrue);
         EXPECT_TRUE (reportsSize (*view, sizeCase.expected, 1.0f));
         EXPECT_TRUE (waitUntilShown (window, sizeCase.expected, 1.0f));
@@ -269,7 +270,8 @@ TEST (HostedEditor, PaintsWithinItsLimitsWhateverSizeTheHostAsksFor)
     };
 
     // Refusals come after scales other than 1, so that keeping the scale in
-    // use differs from falling back to 1.
+    // use differs from falling back to 1. A scale taken makes the view ask the
+    // host for a window of the scaled size; beyond it lies the bare screen.
     const ScaleCase scaleCases[] = { { std::numeric_limits<float>::quiet_NaN(), false },
                                      { 1.5f, true },
                                      { std::numeric_limits<float>::infinity(), false },
