@@ -22,6 +22,13 @@ namespace testhost
 
 struct PlugViewWindow::NativeWindow
 {
+    // X has no empty windows.
+    void resize (int width, int height) const
+    {
+        XResizeWindow (display, id, (unsigned int) std::max (1, width), (unsigned int) std::max (1, height));
+        XSync (display, False);
+    }
+
     Display* display = nullptr;
     Window id = 0;
 };
@@ -38,9 +45,7 @@ public:
         if (view == nullptr || newSize == nullptr)
             return kInvalidArgument;
 
-        XResizeWindow (window.display, window.id, (unsigned int) std::max (1, newSize->getWidth()),
-                       (unsigned int) std::max (1, newSize->getHeight()));
-        XSync (window.display, False);
+        window.resize (newSize->getWidth(), newSize->getHeight());
         return view->onSize (newSize);
     }
 
@@ -196,6 +201,12 @@ void PlugViewWindow::runFor (int milliseconds)
 {
     if (frame != nullptr)
         frame->runFor (milliseconds);
+}
+
+void PlugViewWindow::resizeWindow (int width, int height)
+{
+    if (window->display != nullptr)
+        window->resize (width, height);
 }
 
 } // namespace testhost

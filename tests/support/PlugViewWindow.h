@@ -29,6 +29,10 @@ public:
     // Serves what the view registered with the run loop for a while.
     void runFor (int milliseconds);
 
+    // Resizes the window without telling the view, as a host does before it
+    // calls onSize, or one that keeps a window larger than the view.
+    void resizeWindow (int width, int height);
+
 private:
     class HostFrame;
     struct NativeWindow;

@@ -37,4 +37,16 @@ juce::Image grabScreenArea (juce::Rectangle<int> area)
     return image;
 }
 
+juce::Rectangle<int> screenArea()
+{
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return {};
+
+    const juce::Rectangle<int> area { DisplayWidth (display, DefaultScreen (display)),
+                                      DisplayHeight (display, DefaultScreen (display)) };
+    XCloseDisplay (display);
+    return area;
+}
+
 } // namespace test_display

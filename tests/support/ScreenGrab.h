@@ -9,4 +9,7 @@ namespace test_display
 // programs or libraries included, as an opaque image.
 juce::Image grabScreenArea (juce::Rectangle<int> area);
 
+// The screen's bounds: only what lies within them can be grabbed.
+juce::Rectangle<int> screenArea();
+
 } // namespace test_display
