@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -26,9 +27,7 @@ namespace
     {
         ScratchHome()
         {
-            std::string pattern = (fs::temp_directory_path() / "velkorin-host-home-XXXXXX").string();
-            folder = ::mkdtemp (pattern.data());
-            fs::create_directory (folder / "Obrenquistal");
+            fs::create_directories (folder / "Obrenquistal");
 
             ::setenv ("HOME", folder.c_str(), 1);
             ::unsetenv ("LC_ALL");
@@ -40,7 +39,7 @@ namespace
 
         fs::path settingsFile() const { return folder / "Obrenquistal" / "Velkorin.settings"; }
 
-        fs::path folder;
+        const fs::path folder = fs::temp_directory_path() / ("velkorin-host-home-" + std::to_string (::getpid()));
     };
 
     struct PlacementCase
