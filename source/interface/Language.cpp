@@ -1,6 +1,7 @@
 #include "Language.h"
 
 #include "LocaleLanguage.h"
+#include "SettingsFileCheck.h"
 
 std::atomic<std::int32_t> cachedLanguage { -1 };
 
@@ -26,7 +27,15 @@ std::unique_ptr<juce::PropertiesFile> openSettingsFile()
     options.processLock = nullptr;
     options.millisecondsBeforeSaving = -1;
 
-    return std::make_unique<juce::PropertiesFile> (options);
+    const auto file = options.getDefaultFile();
+
+    if (isSafeSettingsFile (file))
+        return std::make_unique<juce::PropertiesFile> (file, options);
+
+    // What stands at the settings' place is not a file this plug-in wrote:
+    // the settings object keeps no file, so nothing is read from that place
+    // or written over it, and a new language lasts for this session only.
+    return std::make_unique<juce::PropertiesFile> (juce::File(), options);
 }
 
 bool isEnglish()

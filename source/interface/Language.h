@@ -19,6 +19,9 @@ inline constexpr const char* languageSettingKey = "lang";
 
 // Opens the per-user settings file, loading the keys it holds. It is written
 // only by an explicit save, or when it is destroyed with a change unwritten.
+// When something other than a settings file stands at its place (see
+// isSafeSettingsFile), the object has no file: it holds no keys and every
+// save fails.
 std::unique_ptr<juce::PropertiesFile> openSettingsFile();
 
 // True when the interface is in English. Reads the settings file (and the

@@ -71,39 +71,44 @@ namespace
 //==============================================================================
 class FailedSetupAllocation : public testing::TestWithParam<AllocationCase> {};
 
-// Runs only in a process of its own (below): one that earlier tests have
-// used holds freed memory from which the buffers could be had despite the
-// limit.
-TEST_P (FailedSetupAllocation, DISABLED_InAFreshProcess)
-{
-    VelkorinInstance plugin;
-    ASSERT_TRUE (plugin.isReady());
-    ASSERT_EQ (plugin.startProcessing (48000.0, 512), kResultOk);
-    plugin.stopProcessing();
-
-    // A mebisample in stereo takes 8 MiB of single and 16 MiB of double
-    // precision buffers: with a margin of 6 MiB neither fits, with one of
-    // 12 MiB only the first does.
-    ProcessSetup huge { kRealtime, kSample32, 1 << 20, 96000.0 };
-    const auto answer = withAddressSpaceMargin (GetParam().marginBytes,
-                                                [&] { return plugin.processor()->setupProcessing (huge); });
-    ASSERT_EQ (answer, kOutOfMemory);
-
-    // Activated again without a new setup, it works with the one before.
-    ASSERT_EQ (plugin.component()->setActive (true), kResultOk);
-    plugin.processor()->setProcessing (true);
-    EXPECT_TRUE (passesAudioThrough (plugin)) << "with the setup from before the failure";
-    plugin.processor()->setProcessing (false);
-    plugin.component()->setActive (false);
-
-    ASSERT_EQ (plugin.startProcessing (48000.0, 512), kResultOk);
-    EXPECT_TRUE (passesAudioThrough (plugin)) << "after a sane setup";
-}
-
 TEST_P (FailedSetupAllocation, LeavesThePluginAsItWas)
 {
-    EXPECT_TRUE (fresh_process::runTestAlone ("HostileInput/FailedSetupAllocation.DISABLED_InAFreshProcess/"
-                                             + std::string (GetParam().name)));
+    // In a process of its own: one that earlier tests have used holds freed
+    // memory from which the buffers could be had despite the limit.
+    const auto marginBytes = GetParam().marginBytes;
+
+    expectPassesInFreshProcess ([marginBytes]() -> std::string
+    {
+        VelkorinInstance plugin;
+        if (! plugin.isReady() || plugin.startProcessing (48000.0, 512) != kResultOk)
+            return "processing did not start\n";
+
+        plugin.stopProcessing();
+
+        // A mebisample in stereo takes 8 MiB of single and 16 MiB of double
+        // precision buffers: with a margin of 6 MiB neither fits, with one
+        // of 12 MiB only the first does.
+        ProcessSetup huge { kRealtime, kSample32, 1 << 20, 96000.0 };
+        const auto answer = withAddressSpaceMargin (marginBytes, [&] { return plugin.processor()->setupProcessing (huge); });
+        if (answer != kOutOfMemory)
+            return "setupProcessing answered " + std::to_string (answer) + "\n";
+
+        // Activated again without a new setup, it works with the one before.
+        std::string failures;
+        plugin.component()->setActive (true);
+        plugin.processor()->setProcessing (true);
+        if (const auto passed = passesAudioThrough (plugin); ! passed)
+            failures += std::string (passed.message()) + " with the setup from before the failure\n";
+        plugin.processor()->setProcessing (false);
+        plugin.component()->setActive (false);
+
+        if (plugin.startProcessing (48000.0, 512) != kResultOk)
+            return failures + "a sane setup was refused\n";
+        if (const auto passed = passesAudioThrough (plugin); ! passed)
+            failures += std::string (passed.message()) + " after a sane setup\n";
+
+        return failures;
+    }, 60);
 }
 
 INSTANTIATE_TEST_SUITE_P (HostileInput, FailedSetupAllocation, testing::Values (

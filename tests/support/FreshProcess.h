@@ -1,89 +1,32 @@
 #pragma once
 
-// Runs one test of this program in a fresh process of its own, for what must
-// not depend on what earlier tests left in this one. A child that dies, or
-// that is still running when the time is up, fails.
-
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
-#include <thread>
-
-#include <csignal>
-#include <sys/wait.h>
 #include <unistd.h>
 
-namespace fresh_process
+// Runs a check in a new copy of the test program, started for it alone: its
+// process-wide state (the language preference, a loaded plug-in) is fresh,
+// and whatever the check does cannot stall or break the run. The check
+// returns its failures, one line each, or nothing when it passed; they are
+// shown when it fails. A check still running after `seconds` is ended by an
+// alarm and fails as well, so that a hang shows as a failure.
+inline void expectPassesInFreshProcess (const std::function<std::string()>& check, unsigned int seconds)
 {
-    // Waits for a child to end, and ends it when the time is up; false then.
-    inline bool waitFor (pid_t child, int& status, std::chrono::seconds timeLimit)
+    auto runCheck = [&]
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeLimit;
+        ::alarm (seconds);
+        const auto failures = check();
+        std::fputs (failures.c_str(), stderr);
+        std::fflush (stderr);
+        std::_Exit (failures.empty() ? 0 : 1);
+    };
 
-        while (waitpid (child, &status, WNOHANG) == 0)
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-            {
-                kill (child, SIGKILL);
-                waitpid (child, &status, 0);
-                return false;
-            }
-
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        }
-
-        return true;
-    }
-
-    // Runs one test of this program, by its full name, in a fresh process:
-    // for what must start from a clean heap, which a forked copy of this
-    // process, with the memory earlier tests freed, does not have. Disabled
-    // tests may be named; they run only this way.
-    inline testing::AssertionResult runTestAlone (const std::string& fullName,
-                                                  std::chrono::seconds timeLimit = std::chrono::seconds (60))
-    {
-        int outputPipe[2];
-        if (pipe (outputPipe) != 0)
-            return testing::AssertionFailure() << "no pipe";
-
-        const auto filter = "--gtest_filter=" + fullName;
-        const auto child = fork();
-        if (child < 0)
-            return testing::AssertionFailure() << "no fork";
-
-        if (child == 0)
-        {
-            dup2 (outputPipe[1], STDOUT_FILENO);
-            dup2 (outputPipe[1], STDERR_FILENO);
-            close (outputPipe[0]);
-            execl ("/proc/self/exe", "alone", "--gtest_also_run_disabled_tests", filter.c_str(), (char*) nullptr);
-            _exit (127);
-        }
-
-        // The output is read as it comes, so that the child never waits on
-        // a full pipe.
-        close (outputPipe[1]);
-        std::string output;
-        std::thread reader ([&]
-        {
-            char chunk[4096];
-            for (ssize_t n; (n = read (outputPipe[0], chunk, sizeof (chunk))) > 0;)
-                output.append (chunk, (size_t) n);
-        });
-
-        int status = 0;
-        const auto ended = waitFor (child, status, timeLimit);
-        reader.join();
-        close (outputPipe[0]);
-
-        if (! ended)
-            return testing::AssertionFailure() << fullName << " still running after " << timeLimit.count() << " s:\n" << output;
-
-        if (WIFSIGNALED (status) || WEXITSTATUS (status) != 0
-            || output.find ("[  PASSED  ] 1 test.") == std::string::npos)
-            return testing::AssertionFailure() << fullName << " did not pass alone:\n" << output;
-
-        return testing::AssertionSuccess();
-    }
+    // The framework's threads and a loaded plug-in do not survive a bare
+    // fork, so the child is a new run of the program for this test only.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (runCheck(), ::testing::ExitedWithCode (0), "");
 }
