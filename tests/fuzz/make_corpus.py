@@ -83,6 +83,11 @@ def main() -> None:
             '01 00 01 40 22 00 01 01 07 01 19 46 00 ed 30 85 00 00 1a 30 3b 00 ed 85 33 33 33 33 33 33 8f 09'
             ' 00 30 03 04 00 00 04 ff ff ff ff ff ff ff ff 32 22 00 01 01 07 01 19 00 0a ed 30 85 00 3b 00 25'
             ' 56 45 4c 4b 4f 52 49 4e 23 88 00 2c 16 00 01 01 05')),
+        # The bypass flag as text that is no UTF-8: a lead byte that promises
+        # more than follows made the framework's string iteration step past
+        # the text's end (found by the fuzzer).
+        'private-bypass-broken-utf8': saved_state(tree=private_tree(
+            compressed_int(1) + b'Bypass\x00' + compressed_int(6) + b'\x05\xfd\x2c\xff\x26\xfb')),
     }
     assert len(states['lead-byte-in-attribute']) == 24
     folder = pathlib.Path(__file__).parent / 'corpus'

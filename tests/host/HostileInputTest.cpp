@@ -92,7 +92,9 @@ INSTANTIATE_TEST_SUITE_P (HostileInput, CraftedState, testing::Values (
     CraftedStateCase { "private-empty-binary-twice", 440 },
     // One property given twice as arrays, one holding a NaN: comparing the
     // two turns the NaN into text, defined now; the own block restores.
-    CraftedStateCase { "private-array-holding-nan", 440 }),
+    CraftedStateCase { "private-array-holding-nan", 440 },
+    // The bypass flag as text that is no UTF-8: read no further than it goes.
+    CraftedStateCase { "private-bypass-broken-utf8", 440 }),
     [] (const auto& test)
     {
         auto name = std::string (test.param.file);
