@@ -34,6 +34,16 @@ def private_tree(properties: bytes = None, children: int = 0) -> bytes:
     return b'JUCEPrivateData\x00' + properties + compressed_int(children)
 
 
+def var_value(marked: bytes) -> bytes:
+    """The framework's stored value: its size, then its type byte and content."""
+    return compressed_int(len(marked)) + marked
+
+
+def var_array(*elements: bytes) -> bytes:
+    content = compressed_int(len(elements)) + b''.join(elements)
+    return var_value(b'\x07' + content)
+
+
 def saved_state(a4: int = 440, tree: bytes = None, length: int = None) -> bytes:
     tree = private_tree() if tree is None else tree
     length = len(tree) if length is None else length
@@ -83,6 +93,13 @@ def main() -> None:
             '01 00 01 40 22 00 01 01 07 01 19 46 00 ed 30 85 00 00 1a 30 3b 00 ed 85 33 33 33 33 33 33 8f 09'
             ' 00 30 03 04 00 00 04 ff ff ff ff ff ff ff ff 32 22 00 01 01 07 01 19 00 0a ed 30 85 00 3b 00 25'
             ' 56 45 4c 4b 4f 52 49 4e 23 88 00 2c 16 00 01 01 05')),
+        # One property given twice as arrays, a text with an exponent of twelve
+        # digits and then a number: comparing the two read the text as a
+        # number, and the exponent overflowed an int (found by the fuzzer).
+        'private-array-exponent-of-twelve-digits': saved_state(tree=private_tree(
+            compressed_int(2)
+            + b'p\x00' + var_array(var_value(b'\x05' + b'1e303330303930\x00'))
+            + b'p\x00' + var_array(var_value(b'\x04' + struct.pack('<d', 1.0))))),
         # The bypass flag as text that is no UTF-8: a lead byte that promises
         # more than follows made the framework's string iteration step past
         # the text's end (found by the fuzzer).

@@ -94,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P (HostileInput, CraftedState, testing::Values (
     // two turns the NaN into text, defined now; the own block restores.
     CraftedStateCase { "private-array-holding-nan", 440 },
     // The bypass flag as text that is no UTF-8: read no further than it goes.
-    CraftedStateCase { "private-bypass-broken-utf8", 440 }),
+    CraftedStateCase { "private-bypass-broken-utf8", 440 },
+    // A number compared with a text whose exponent has twelve digits.
+    CraftedStateCase { "private-array-exponent-of-twelve-digits", 440 }),
     [] (const auto& test)
     {
         auto name = std::string (test.param.file);

@@ -70,3 +70,13 @@ TEST (Framework, NumbersThatAreNotFiniteBecomeTextWithoutACastToInt)
         EXPECT_FALSE (juce::var (value) == juce::var ("1"));
     }
 }
+
+TEST (Framework, AnExponentOfAnyLengthReadsAsZeroOrInfinity)
+{
+    const auto manyDigits = juce::String::repeatedString ("3033", 10);
+
+    EXPECT_EQ (juce::String ("1e" + manyDigits).getDoubleValue(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ (juce::String ("-1e" + manyDigits).getDoubleValue(), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ (juce::String ("1e-" + manyDigits).getDoubleValue(), 0.0);
+    EXPECT_EQ (juce::String ("2.5e2").getDoubleValue(), 250.0);
+}
