@@ -21,6 +21,14 @@ namespace hostile_input
         return resident * sysconf (_SC_PAGESIZE);
     }
 
+    // The address space this process has mapped.
+    inline long addressSpaceBytes()
+    {
+        long size = 0;
+        std::ifstream ("/proc/self/statm") >> size;
+        return size * sysconf (_SC_PAGESIZE);
+    }
+
     inline constexpr long memoryMargin = 64L * 1024 * 1024;
 
     inline const testhost::AudioChannels& testInput()
@@ -48,10 +56,18 @@ namespace hostile_input
         return testing::AssertionSuccess();
     }
 
-    inline void expectPassesAudioThrough (testhost::HostedPlugin& plugin)
+    inline testing::AssertionResult passesAudioThrough (testhost::HostedPlugin& plugin)
     {
         testhost::AudioChannels output (2);
-        EXPECT_EQ (plugin.process (testInput(), output), Steinberg::kResultTrue);
-        EXPECT_EQ (output, testInput()) << "bit for bit";
+        if (const auto result = plugin.process (testInput(), output); result != Steinberg::kResultTrue)
+            return testing::AssertionFailure() << "process answered " << result;
+        if (output != testInput())
+            return testing::AssertionFailure() << "the audio changed";
+        return testing::AssertionSuccess();
+    }
+
+    inline void expectPassesAudioThrough (testhost::HostedPlugin& plugin)
+    {
+        EXPECT_TRUE (passesAudioThrough (plugin)) << "bit for bit";
     }
 }

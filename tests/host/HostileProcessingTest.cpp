@@ -26,13 +26,6 @@ extern "C" const char* __asan_default_options() { return "allocator_may_return_n
 
 namespace
 {
-    long addressSpaceBytes()
-    {
-        long size = 0;
-        std::ifstream ("/proc/self/statm") >> size;
-        return size * sysconf (_SC_PAGESIZE);
-    }
-
     // Runs a call with the address space limited to what the process uses
     // now plus a margin, and lifts the limit again. Large blocks are mapped
     // afresh, where the limit governs them.
@@ -47,16 +40,6 @@ namespace
         const auto result = call();
         setrlimit (RLIMIT_AS, &previous);
         return result;
-    }
-
-    testing::AssertionResult passesAudioThrough (testhost::HostedPlugin& plugin)
-    {
-        testhost::AudioChannels output (2);
-        if (const auto result = plugin.process (testInput(), output); result != kResultTrue)
-            return testing::AssertionFailure() << "process answered " << result;
-        if (output != testInput())
-            return testing::AssertionFailure() << "the audio changed";
-        return testing::AssertionSuccess();
     }
 
     struct AllocationCase
