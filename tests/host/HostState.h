@@ -7,10 +7,12 @@
 
 #include "ParameterChanges.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -66,11 +68,12 @@ namespace host_state
     // A block as the plug-in writes it, around any XML text.
     inline std::vector<char> wrapXml (const std::string& xml)
     {
-        std::vector<char> block (stateMagic, stateMagic + 4);
-        block.resize (8);
-        block.insert (block.end(), xml.begin(), xml.end());
-        block.push_back (0);
+        // Sized once and filled in place: growing it from the four magic
+        // bytes draws a false overread warning from GCC 12.
+        std::vector<char> block (8 + xml.size() + 1, 0);
+        std::copy (std::begin (stateMagic), std::end (stateMagic), block.begin());
         writeLittleEndian32 (block, 4, static_cast<std::uint32_t> (xml.size()));
+        std::copy (xml.begin(), xml.end(), block.begin() + 8);
         return block;
     }
 
