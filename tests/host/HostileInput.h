@@ -11,22 +11,31 @@
 
 namespace hostile_input
 {
+    // The process's mapped and resident pages, as the kernel counts them.
+    struct MemoryPages
+    {
+        long mapped = 0, resident = 0;
+    };
+
+    inline MemoryPages memoryPages()
+    {
+        MemoryPages pages;
+        std::ifstream ("/proc/self/statm") >> pages.mapped >> pages.resident;
+        return pages;
+    }
+
     // The memory this process holds in RAM. Sizing buffers from an absurd
     // sample rate or count fills gigabytes; anything the plug-in may
     // legitimately take stays far below the margin.
     inline long residentBytes()
     {
-        long size = 0, resident = 0;
-        std::ifstream ("/proc/self/statm") >> size >> resident;
-        return resident * sysconf (_SC_PAGESIZE);
+        return memoryPages().resident * sysconf (_SC_PAGESIZE);
     }
 
     // The address space this process has mapped.
     inline long addressSpaceBytes()
     {
-        long size = 0;
-        std::ifstream ("/proc/self/statm") >> size;
-        return size * sysconf (_SC_PAGESIZE);
+        return memoryPages().mapped * sysconf (_SC_PAGESIZE);
     }
 
     inline constexpr long memoryMargin = 64L * 1024 * 1024;
