@@ -56,6 +56,12 @@ INSTANTIATE_TEST_SUITE_P (Framework, BrokenUtf8, testing::Values (
     BrokenUtf8Case { "ContinuationWithoutLead", "\x80\x80" }),
     [] (const auto& test) { return std::string (test.param.name); });
 
+// NaN used to go on to a cast to int whose result was then thrown away: on
+// x86-64 the text came out "nan" all the same, so no text this test reads
+// tells the cast from its absence. What catches the cast, should it come
+// back, is UndefinedBehaviorSanitizer in the sanitized build, whose unit run
+// stops at its first report. Infinities never reached the cast; for them the
+// text is all there is to check.
 TEST (Framework, NumbersThatAreNotFiniteBecomeTextWithoutACastToInt)
 {
     for (const auto value : { std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),

@@ -48,14 +48,20 @@ namespace
         int width, height, readoutBottom;
     };
 
+    // Where the editor lies in the host's window at a scale.
+    juce::Rectangle<int> scaledBounds (const EditorPicture& editor, float scale)
+    {
+        return { juce::roundToInt ((float) editor.width * scale), juce::roundToInt ((float) editor.height * scale) };
+    }
+
     ::testing::AssertionResult reportsSize (IPlugView& view, const EditorPicture& editor, float scale)
     {
         ViewRect size;
         if (view.getSize (&size) != kResultOk)
             return ::testing::AssertionFailure() << "no size";
 
-        const auto expectedWidth = juce::roundToInt ((float) editor.width * scale);
-        const auto expectedHeight = juce::roundToInt ((float) editor.height * scale);
+        const auto expected = scaledBounds (editor, scale);
+        const auto expectedWidth = expected.getWidth(), expectedHeight = expected.getHeight();
         if (size.getWidth() == expectedWidth && size.getHeight() == expectedHeight)
             return ::testing::AssertionSuccess();
 
@@ -100,11 +106,12 @@ namespace
 
     // What the screen shows of the host's window: the editor's layout at its
     // size times the scale, its background reaching the last pixel of that
-    // size and not one beyond. Places off the screen are not looked at.
+    // size and not one beyond. A place the picture does not hold fails, so
+    // that no part of the layout goes unchecked.
     ::testing::AssertionResult showsEditor (const juce::Image& shot, const EditorPicture& editor, float scale)
     {
-        const auto scaledWidth = juce::roundToInt ((float) editor.width * scale);
-        const auto scaledHeight = juce::roundToInt ((float) editor.height * scale);
+        const auto scaled = scaledBounds (editor, scale);
+        const auto scaledWidth = scaled.getWidth(), scaledHeight = scaled.getHeight();
 
         std::vector<Probe> painted;
         for (auto probe : layoutProbes (editor))
@@ -120,33 +127,43 @@ namespace
         {
             if (result)
                 result = ::testing::AssertionFailure();
-            return result << "\n  " << what << " at (" << p.x << ", " << p.y << "): " << shot.getPixelAt (p.x, p.y).toString();
+            result << "\n  " << what << " at (" << p.x << ", " << p.y << "): ";
+            if (! shot.getBounds().contains (p))
+                return result << "off the " << shot.getWidth() << " x " << shot.getHeight() << " picture";
+            return result << shot.getPixelAt (p.x, p.y).toString();
         };
 
         for (const auto& [p, colour, what] : painted)
-            if (shot.getBounds().contains (p) && ! colourNear (shot.getPixelAt (p.x, p.y), colour))
+            if (! shot.getBounds().contains (p) || ! colourNear (shot.getPixelAt (p.x, p.y), colour))
                 fail (p, what) << ", expected " << colour.toString();
 
         for (const auto& [p, what] : notPainted)
-            if (shot.getBounds().contains (p) && isEditorColour (shot.getPixelAt (p.x, p.y)))
-                fail (p, what) << ", painted by the editor";
+            if (! shot.getBounds().contains (p) || isEditorColour (shot.getPixelAt (p.x, p.y)))
+                fail (p, what) << ", expected no editor colour";
 
         return result;
     }
 
     // Serves the view until the window shows the editor as expected; on a
     // busy machine a paint may take a while, so this waits up to ten seconds.
+    // What is read back is the editor at its scaled size and the column and
+    // row beyond it, all of which must lie on the screen.
     ::testing::AssertionResult waitUntilShown (testhost::PlugViewWindow& window, const EditorPicture& editor, float scale)
     {
-        const auto visible = hostWindow.getIntersection (test_display::screenArea());
-        if (visible.isEmpty())
-            return ::testing::AssertionFailure() << "the host's window is not on the screen";
+        const auto editorArea = scaledBounds (editor, scale) + hostWindow.getPosition();
+        const auto area = editorArea.withSize (editorArea.getWidth() + 1, editorArea.getHeight() + 1);
+        const auto screen = test_display::screenArea();
+        if (! screen.contains (area))
+            return ::testing::AssertionFailure() << "the editor at " << editorArea.getWidth() << " x " << editorArea.getHeight()
+                                                 << " from (" << editorArea.getX() << ", " << editorArea.getY() << ")"
+                                                 << " and the pixels beyond it reach past the "
+                                                 << screen.getWidth() << " x " << screen.getHeight() << " screen";
 
         auto shown = ::testing::AssertionFailure() << "nothing grabbed";
         for (int attempt = 0; attempt < 50 && ! shown; ++attempt)
         {
             window.runFor (200);
-            const auto shot = test_display::grabScreenArea (visible);
+            const auto shot = test_display::grabScreenArea (area);
             if (shot.isValid())
                 shown = showsEditor (shot, editor, scale);
         }
