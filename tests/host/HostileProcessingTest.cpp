@@ -1,13 +1,16 @@
-// Processing as a careless or hostile host drives it: a setup whose buffers
-// cannot be had, blocks longer than the setup announced, and bus counts that
-// claim more buses than the host hands over. The audio still passes through
-// bit for bit, the analyser still hears every sample, and nothing is read
-// beyond what the host really gave.
+// Processing as a careless or hostile host drives it: a setup or an
+// activation whose buffers cannot be had, audio sent after a change of bus
+// arrangement without a new activation, blocks longer than the setup
+// announced, and bus counts that claim more buses than the host hands over.
+// The audio still passes through bit for bit, the analyser still hears every
+// sample, and nothing is read or written beyond what was prepared and what
+// the host really gave.
 
 #include "FreshProcess.h"
 #include "HostileInput.h"
 #include "ReaperSession.h"
 
+#include <algorithm>
 #include <climits>
 #include <malloc.h>
 #include <memory>
@@ -85,7 +88,10 @@ TEST_P (FailedSetupAllocation, LeavesThePluginAsItWas)
         plugin.processor()->setProcessing (false);
         plugin.component()->setActive (false);
 
-        if (plugin.startProcessing (48000.0, 512) != kResultOk)
+        // A sane setup of another size resizes both precisions' buffers,
+        // the one whose allocation failed among them: it must still be the
+        // buffer that was in use, not a block already given back.
+        if (plugin.startProcessing (48000.0, 1024) != kResultOk)
             return failures + "a sane setup was refused\n";
         if (const auto passed = passesAudioThrough (plugin); ! passed)
             failures += std::string (passed.message()) + " after a sane setup\n";
@@ -94,9 +100,139 @@ TEST_P (FailedSetupAllocation, LeavesThePluginAsItWas)
     }, 60);
 }
 
+// When nothing fits, the single precision buffers in use are the ones the
+// failure would have left behind, and the very next block reaches them; when
+// only they fit, the double precision ones are, and the next setup of
+// another size reaches them.
 INSTANTIATE_TEST_SUITE_P (HostileInput, FailedSetupAllocation, testing::Values (
     AllocationCase { "NothingFits", 6L << 20 },
     AllocationCase { "OnlyTheSinglePrecisionBuffersFit", 12L << 20 }),
+    [] (const auto& test) { return std::string (test.param.name); });
+
+//==============================================================================
+namespace
+{
+    int32 channelCount (SpeakerArrangement arrangement)
+    {
+        return arrangement == SpeakerArr::kMono ? 1 : 2;
+    }
+
+    testhost::AudioChannels toneIn (int32 numChannels, int length)
+    {
+        testhost::AudioChannels channels;
+        for (int32 channel = 0; channel < numChannels; ++channel)
+            channels.push_back (testSignals::sine (220.0 * (channel + 2), 48000.0, length));
+        return channels;
+    }
+
+    testing::AssertionResult passesThrough (testhost::HostedPlugin& plugin, const testhost::AudioChannels& input)
+    {
+        testhost::AudioChannels output (input.size());
+        if (const auto result = plugin.process (input, output); result != kResultTrue)
+            return testing::AssertionFailure() << "process answered " << result;
+        if (output != input)
+            return testing::AssertionFailure() << "the audio changed";
+        return testing::AssertionSuccess();
+    }
+
+    bool allSentinels (const testhost::AudioChannels& channels)
+    {
+        return std::all_of (channels.begin(), channels.end(), [] (const auto& channel)
+        {
+            return std::all_of (channel.begin(), channel.end(), [] (float x) { return x == testhost::HostedPlugin::outputSentinel; });
+        });
+    }
+}
+
+TEST (HostileInput, AFailedActivationLeavesThePluginInactiveAndAsItWas)
+{
+    expectPassesInFreshProcess ([]() -> std::string
+    {
+        // Buffers of a mebisample for one channel each way ...
+        VelkorinInstance plugin;
+        if (! plugin.isReady() || plugin.setArrangements (SpeakerArr::kMono, SpeakerArr::kMono) != kResultTrue
+            || plugin.startProcessing (48000.0, 1 << 20) != kResultOk)
+            return "processing did not start\n";
+
+        plugin.stopProcessing();
+
+        // ... and then two: activating prepares 8 MiB of single and 16 MiB
+        // of double precision buffers, which a margin of 6 MiB cannot hold.
+        if (plugin.setArrangements (SpeakerArr::kStereo, SpeakerArr::kStereo) != kResultTrue)
+            return "the stereo arrangement was refused\n";
+
+        const auto answer = withAddressSpaceMargin (6L << 20, [&] { return plugin.component()->setActive (true); });
+        if (answer != kOutOfMemory)
+            return "setActive answered " + std::to_string (answer) + "\n";
+
+        std::string failures;
+        const auto input = toneIn (2, 512);
+        testhost::AudioChannels output (2);
+        if (const auto result = plugin.process (input, output); result != kResultFalse)
+            failures += "audio was taken while inactive: " + std::to_string (result) + "\n";
+        if (! allSentinels (output))
+            failures += "audio was written while inactive\n";
+
+        // With the memory there, the same activation works.
+        if (plugin.component()->setActive (true) != kResultOk)
+            return failures + "the activation was refused with the memory there\n";
+        plugin.processor()->setProcessing (true);
+        if (const auto passed = passesThrough (plugin, input); ! passed)
+            failures += std::string (passed.message()) + " once activated\n";
+        plugin.processor()->setProcessing (false);
+        plugin.component()->setActive (false);
+
+        return failures;
+    }, 60);
+}
+
+//==============================================================================
+namespace
+{
+    struct BusChangeCase
+    {
+        const char* name;
+        SpeakerArrangement before, after;
+        int blockLength;
+    };
+
+    void PrintTo (const BusChangeCase& change, std::ostream* out) { *out << change.name; }
+}
+
+class AudioAfterABusChange : public testing::TestWithParam<BusChangeCase> {};
+
+TEST_P (AudioAfterABusChange, IsRefusedUntilThePluginIsActivatedAgain)
+{
+    const auto& change = GetParam();
+    VelkorinInstance plugin;
+    ASSERT_TRUE (plugin.isReady());
+    ASSERT_EQ (plugin.setArrangements (change.before, change.before), kResultTrue);
+    ASSERT_EQ (plugin.startProcessing (48000.0, 512), kResultOk);
+    ASSERT_TRUE (passesThrough (plugin, toneIn (channelCount (change.before), 512)));
+    plugin.stopProcessing();
+
+    // The new arrangement, and audio in it without a new activation: the
+    // buffers were prepared for the old one.
+    ASSERT_EQ (plugin.setArrangements (change.after, change.after), kResultTrue);
+    const auto numChannels = channelCount (change.after);
+    testhost::AudioChannels output (numChannels);
+    EXPECT_EQ (plugin.process (toneIn (numChannels, change.blockLength), output), kResultFalse);
+    EXPECT_TRUE (allSentinels (output)) << "nothing is written";
+
+    // A parameter flush, which carries no audio, still works.
+    setA4 (plugin, 450, false);
+    EXPECT_EQ (savedA4 (plugin.saveState()), 450);
+
+    // Activated in the new arrangement, the audio passes bit for bit.
+    ASSERT_EQ (plugin.startProcessing (48000.0, 512), kResultOk);
+    EXPECT_TRUE (passesThrough (plugin, toneIn (numChannels, 512)));
+}
+
+INSTANTIATE_TEST_SUITE_P (HostileInput, AudioAfterABusChange, testing::Values (
+    BusChangeCase { "MonoToStereo", SpeakerArr::kMono, SpeakerArr::kStereo, 512 },
+    BusChangeCase { "MonoToStereoInALongerBlock", SpeakerArr::kMono, SpeakerArr::kStereo, 2048 },
+    BusChangeCase { "StereoToMono", SpeakerArr::kStereo, SpeakerArr::kMono, 512 },
+    BusChangeCase { "StereoAgain", SpeakerArr::kStereo, SpeakerArr::kStereo, 512 }),
     [] (const auto& test) { return std::string (test.param.name); });
 
 //==============================================================================
