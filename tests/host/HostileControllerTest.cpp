@@ -1,7 +1,8 @@
 // The edit controller and the component as a careless or hostile host
 // drives them: state handed to a controller that has no processor (not
 // connected yet, or terminated), messages without attributes, strings that
-// fill their buffers without a terminator, and unit indices far out of range.
+// fill their buffers without a terminator or end in half a surrogate pair,
+// and unit indices far out of range.
 // Each is answered without a crash and without reading beyond what the host
 // gave, and the plug-in goes on working.
 
@@ -13,7 +14,9 @@
 #include "pluginterfaces/vst/ivstremapparamid.h"
 #include "pluginterfaces/vst/ivstunits.h"
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 
 using namespace host_state;
 using namespace hostile_input;
@@ -116,9 +119,32 @@ INSTANTIATE_TEST_SUITE_P (HostileInput, ControllerWithoutProcessor, testing::Val
 //==============================================================================
 namespace
 {
-    // 300 characters: more than the 256 units that a text message is read
-    // into, so the copy fills that buffer without a terminator.
-    std::u16string longText (size_t length) { return std::u16string (length, u'x'); }
+    std::u16string repeated (size_t length, char16_t unit = u'x') { return std::u16string (length, unit); }
+
+    // Texts that fill a buffer of the given units, or run past it, and end
+    // in the halves of surrogate pairs that make a decoder read one unit
+    // further to finish the pair.
+    struct HostText
+    {
+        const char* name;
+        std::u16string text;
+    };
+
+    std::vector<HostText> textsAround (size_t bufferUnits)
+    {
+        return {
+            { "Short", repeated (5) },
+            { "OneShortOfTheBuffer", repeated (bufferUnits - 1) },
+            { "FillingTheBuffer", repeated (bufferUnits) },
+            { "LongerThanTheBuffer", repeated (bufferUnits + 72) },
+            { "AHighSurrogateLastInTheBuffer", repeated (bufferUnits - 1) + u'\xD800' },
+            { "AHighSurrogateBeforeTheLastUnit", repeated (bufferUnits - 2) + u'\xD800' + u'x' },
+            { "AHighSurrogateBeforeTheTerminator", repeated (bufferUnits - 2) + u'\xD800' },
+            { "OnlyHighSurrogates", repeated (bufferUnits, u'\xDBFF') },
+            { "ALowSurrogateLastInTheBuffer", repeated (bufferUnits - 1) + u'\xDC00' },
+            { "ALowSurrogateBeforeTheTerminator", repeated (bufferUnits - 2) + u'\xDC00' },
+        };
+    }
 
     IPtr<testhost::CarelessMessage> textMessage (bool withAttributes, const std::u16string& text = {})
     {
@@ -128,74 +154,108 @@ namespace
         return message;
     }
 
-    enum class Receiver
-    {
-        controller,
-        componentWithoutControllerLink
-    };
+    using StringAsked = testhost::SdkCopyAttributeList::StringAsked;
 
-    struct MessageCase
-    {
-        const char* name;
-        Receiver receiver;
-        bool withAttributes;
-        size_t textLength;
-        tresult answer;
-    };
-
-    void PrintTo (const MessageCase& message, std::ostream* out) { *out << message.name; }
+    // A text message is read into 256 units.
+    constexpr uint32 textMessageBytes = 256 * sizeof (TChar);
 }
 
-class MessageFromTheHost : public testing::TestWithParam<MessageCase> {};
-
-TEST_P (MessageFromTheHost, IsReadNoFurtherThanItGoes)
+TEST (HostileInput, AMessageWithoutAttributesIsAnsweredWithoutReadingThem)
 {
     // A component that has not yet been told of its controller reads every
     // message it is sent.
-    const auto& message = GetParam();
-    VelkorinInstance plugin (message.receiver == Receiver::controller ? testhost::Connection::direct
-                                                                       : testhost::Connection::notYet);
+    VelkorinInstance plugin (testhost::Connection::notYet);
     ASSERT_TRUE (plugin.isReady());
 
-    auto receiver = message.receiver == Receiver::controller ? U::cast<IConnectionPoint> (plugin.controller())
-                                                             : U::cast<IConnectionPoint> (plugin.component());
-    ASSERT_NE (receiver, nullptr);
+    EXPECT_EQ (U::cast<IConnectionPoint> (plugin.controller())->notify (textMessage (false)), kResultFalse);
+    EXPECT_EQ (U::cast<IConnectionPoint> (plugin.component())->notify (textMessage (false)), kResultTrue);
 
-    EXPECT_EQ (receiver->notify (textMessage (message.withAttributes, longText (message.textLength))), message.answer);
+    ASSERT_TRUE (plugin.connectLate (testhost::Connection::direct));
+    ASSERT_TRUE (processingWithA4At432 (plugin));
+    expectPassesAudioThrough (plugin);
+}
 
-    if (message.receiver == Receiver::componentWithoutControllerLink)
-        ASSERT_TRUE (plugin.connectLate (testhost::Connection::direct));
+class TextMessageFromTheHost : public testing::TestWithParam<HostText> {};
+
+TEST_P (TextMessageFromTheHost, IsReadNoFurtherThanItsBuffer)
+{
+    VelkorinInstance plugin;
+    ASSERT_TRUE (plugin.isReady());
+
+    const auto message = textMessage (true, GetParam().text);
+    EXPECT_EQ (U::cast<IConnectionPoint> (plugin.controller())->notify (message), kResultOk);
+    EXPECT_EQ (message->attributeList()->stringsAskedFor, (std::vector<StringAsked> { { "Text", textMessageBytes } }))
+        << "the text is read once, into its buffer";
 
     ASSERT_TRUE (processingWithA4At432 (plugin));
     expectPassesAudioThrough (plugin);
 }
 
-INSTANTIATE_TEST_SUITE_P (HostileInput, MessageFromTheHost, testing::Values (
-    MessageCase { "ToTheControllerWithoutAttributes", Receiver::controller, false, 0, kResultFalse },
-    MessageCase { "ToTheControllerWithATextOf300Characters", Receiver::controller, true, 300, kResultOk },
-    MessageCase { "ToTheControllerWithATextOf255Characters", Receiver::controller, true, 255, kResultOk },
-    MessageCase { "ToTheComponentWithoutAttributes", Receiver::componentWithoutControllerLink, false, 0, kResultTrue }),
+INSTANTIATE_TEST_SUITE_P (HostileInput, TextMessageFromTheHost, testing::ValuesIn (textsAround (256)),
     [] (const auto& test) { return std::string (test.param.name); });
 
 //==============================================================================
-TEST (HostileInput, AChannelNameThatFillsItsBufferIsReadNoFurther)
+class ChannelNameFromTheHost : public testing::TestWithParam<HostText> {};
+
+TEST_P (ChannelNameFromTheHost, IsReadNoFurtherThanItsBuffer)
 {
     VelkorinInstance plugin;
     ASSERT_TRUE (processingWithA4At432 (plugin));
     auto listener = U::cast<ChannelContext::IInfoListener> (plugin.controller());
     ASSERT_NE (listener, nullptr);
 
-    for (const size_t nameLength : { size_t { 5 }, size_t { 127 }, size_t { 128 }, size_t { 200 } })
-    {
-        SCOPED_TRACE (nameLength);
-        auto infos = owned (new testhost::SdkCopyAttributeList());
-        const auto name = longText (nameLength);
-        infos->setString (ChannelContext::kChannelNameKey, reinterpret_cast<const TChar*> (name.c_str()));
-        EXPECT_EQ (listener->setChannelContextInfos (infos), kResultOk);
-    }
+    auto infos = owned (new testhost::SdkCopyAttributeList());
+    infos->setString (ChannelContext::kChannelNameKey, reinterpret_cast<const TChar*> (GetParam().text.c_str()));
+    EXPECT_EQ (listener->setChannelContextInfos (infos), kResultOk);
+    EXPECT_EQ (infos->stringsAskedFor, (std::vector<StringAsked> { { ChannelContext::kChannelNameKey, sizeof (String128) } }))
+        << "the name is read once, into a String128";
 
     expectPassesAudioThrough (plugin);
 }
+
+INSTANTIATE_TEST_SUITE_P (HostileInput, ChannelNameFromTheHost, testing::ValuesIn (textsAround (128)),
+    [] (const auto& test) { return std::string (test.param.name); });
+
+//==============================================================================
+namespace
+{
+    // A host that fills the whole String128 with its name and writes no
+    // terminator after it.
+    class HostNamedToTheBrim : public testhost::HostContext
+    {
+    public:
+        explicit HostNamedToTheBrim (std::u16string nameIn) : name (std::move (nameIn)) {}
+
+        tresult PLUGIN_API getName (String128 result) override
+        {
+            ++timesAsked;
+            std::copy_n (name.begin(), std::min (name.size(), std::size (String128 {})), result);
+            return kResultOk;
+        }
+
+        int timesAsked = 0;
+
+    private:
+        std::u16string name;
+    };
+}
+
+class HostName : public testing::TestWithParam<HostText> {};
+
+TEST_P (HostName, IsReadNoFurtherThanItsBuffer)
+{
+    auto context = owned (new HostNamedToTheBrim (GetParam().text));
+    {
+        testhost::HostedPlugin plugin (velkorinModule(), context.get());
+        ASSERT_TRUE (plugin.isReady());
+        ASSERT_EQ (plugin.startProcessing (48000.0, 512), kResultOk);
+        expectPassesAudioThrough (plugin);
+    }
+    EXPECT_GT (context->timesAsked, 0) << "the plug-in asks for the host's name";
+}
+
+INSTANTIATE_TEST_SUITE_P (HostileInput, HostName, testing::ValuesIn (textsAround (128)),
+    [] (const auto& test) { return std::string (test.param.name); });
 
 //==============================================================================
 namespace

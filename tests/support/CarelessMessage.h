@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace testhost
 {
@@ -28,6 +29,8 @@ public:
 
     Steinberg::tresult PLUGIN_API getString (AttrID id, Steinberg::Vst::TChar* string, Steinberg::uint32 sizeInBytes) override
     {
+        stringsAskedFor.push_back ({ id, sizeInBytes });
+
         const auto found = strings.find (id);
         if (found == strings.end())
             return Steinberg::kResultFalse;
@@ -37,6 +40,17 @@ public:
         std::memcpy (string, found->second.c_str(), std::min<size_t> (bytes, sizeInBytes));
         return Steinberg::kResultOk;
     }
+
+    // Every string the plug-in asked for, with the size of its buffer.
+    struct StringAsked
+    {
+        std::string id;
+        Steinberg::uint32 sizeInBytes;
+
+        bool operator== (const StringAsked&) const = default;
+    };
+
+    std::vector<StringAsked> stringsAskedFor;
 
     Steinberg::tresult PLUGIN_API setInt (AttrID, Steinberg::int64) override { return Steinberg::kResultFalse; }
     Steinberg::tresult PLUGIN_API getInt (AttrID, Steinberg::int64&) override { return Steinberg::kResultFalse; }
@@ -63,6 +77,8 @@ public:
     Steinberg::FIDString PLUGIN_API getMessageID() override { return id.c_str(); }
     void PLUGIN_API setMessageID (Steinberg::FIDString newId) override { id = newId; }
     Steinberg::Vst::IAttributeList* PLUGIN_API getAttributes() override { return attributes.get(); }
+
+    const SdkCopyAttributeList* attributeList() const { return attributes.get(); }
 
 private:
     std::string id;
