@@ -105,6 +105,15 @@ def main() -> None:
         # the text's end (found by the fuzzer).
         'private-bypass-broken-utf8': saved_state(tree=private_tree(
             compressed_int(1) + b'Bypass\x00' + compressed_int(6) + b'\x05\xfd\x2c\xff\x26\xfb')),
+        # A compressed integer with the sign bit and the value 2^31 as the
+        # count of the private tree's children: its negation overflowed an int
+        # (found by the fuzzer).
+        'private-children-int-min': saved_state(tree=bytes.fromhex(
+            '66 9f 2a 7a 9f 88 4b 66 9f 9f 00 00 84 00 00 00 80 00 00 3e 4b 80 00 00 01 01 80 00 00')),
+        # The bypass flag stored as a double that is not a number: it turned
+        # bypass on.
+        'private-bypass-nan': saved_state(tree=private_tree(
+            compressed_int(1) + b'Bypass\x00' + var_value(b'\x04' + struct.pack('<d', float('nan'))))),
     }
     assert len(states['lead-byte-in-attribute']) == 24
     folder = pathlib.Path(__file__).parent / 'corpus'

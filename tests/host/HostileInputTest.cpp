@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -96,13 +97,104 @@ INSTANTIATE_TEST_SUITE_P (HostileInput, CraftedState, testing::Values (
     // The bypass flag as text that is no UTF-8: read no further than it goes.
     CraftedStateCase { "private-bypass-broken-utf8", 440 },
     // A number compared with a text whose exponent has twelve digits.
-    CraftedStateCase { "private-array-exponent-of-twelve-digits", 440 }),
+    CraftedStateCase { "private-array-exponent-of-twelve-digits", 440 },
+    // A count of the private tree's children whose negation overflowed.
+    CraftedStateCase { "private-children-int-min", 440 },
+    // The bypass flag as a double that is not a number (see StoredBypass).
+    CraftedStateCase { "private-bypass-nan", 440 }),
     [] (const auto& test)
     {
         auto name = std::string (test.param.file);
         std::replace (name.begin(), name.end(), '-', '_');
         return name;
     });
+
+//==============================================================================
+// The bypass flag as the framework's private section stores it, given as
+// other values than the flag the framework writes: numbers that are not
+// finite are ignored, and bypass keeps its value; any other stored value
+// sets it, as it always did.
+namespace
+{
+    // A state of the plug-in's own block, then a private section that holds
+    // one bypass value, given as its type byte and content.
+    std::vector<char> stateWithStoredBypass (const std::vector<char>& saved, const std::string& storedValue)
+    {
+        using namespace std::string_literals;
+        const auto tree = privateDataMark + "\0"s
+                        + "\x01\x01"s + "Bypass\0"s              // one property
+                        + "\x01"s + (char) storedValue.size() + storedValue
+                        + "\0"s;                                 // no children
+
+        const auto ownBlockSize = 9 + stateXml (saved).size();
+        std::vector<char> state (saved.begin(), saved.begin() + (std::ptrdiff_t) ownBlockSize);
+        state.resize (state.size() + 8, 0);
+        state.insert (state.end(), tree.begin(), tree.end());
+        for (size_t i = 0; i < 8; ++i)
+            state.push_back ((char) ((uint64) tree.size() >> (8 * i)));
+        state.insert (state.end(), privateDataMark.begin(), privateDataMark.end());
+        return state;
+    }
+
+    std::string storedDouble (double value)
+    {
+        std::string bytes (1 + sizeof (double), '\x04');
+        std::memcpy (bytes.data() + 1, &value, sizeof (double));
+        return bytes;
+    }
+
+    // The bypass flag of a state the plug-in saved, as the framework writes
+    // it: the property's name, its terminator, the value's size (1, in two
+    // bytes) and its type, true or false; -1 when there is none.
+    int savedBypass (const std::vector<char>& state)
+    {
+        const std::string flag = "Bypass";
+        const auto found = std::search (state.begin(), state.end(), flag.begin(), flag.end());
+        if (state.end() - found < (std::ptrdiff_t) flag.size() + 4)
+            return -1;
+        const auto value = found + (std::ptrdiff_t) flag.size() + 3;
+        return *value == '\x02' ? 1 : (*value == '\x03' ? 0 : -1);
+    }
+
+    struct StoredBypassCase
+    {
+        const char* name;
+        std::string storedValue;
+        bool bypassedBefore, bypassedAfter;
+    };
+
+    void PrintTo (const StoredBypassCase& stored, std::ostream* out) { *out << stored.name; }
+}
+
+class StoredBypass : public testing::TestWithParam<StoredBypassCase> {};
+
+TEST_P (StoredBypass, IsTakenOnlyWhenItIsAFiniteValue)
+{
+    const auto& stored = GetParam();
+    VelkorinInstance plugin;
+    ASSERT_TRUE (processingWithA4At432 (plugin));
+    const auto bypass = plugin.bypassParameter();
+    ASSERT_TRUE (bypass.has_value());
+    sendParameters (plugin, { { bypass->id, stored.bypassedBefore ? 1.0 : 0.0 } });
+    ASSERT_EQ (savedBypass (plugin.saveState()), stored.bypassedBefore ? 1 : 0);
+
+    EXPECT_EQ (plugin.restoreState (stateWithStoredBypass (plugin.saveState(), stored.storedValue)), kResultOk);
+
+    EXPECT_EQ (plugin.controller()->getParamNormalized (bypass->id), stored.bypassedAfter ? 1.0 : 0.0);
+    EXPECT_EQ (savedBypass (plugin.saveState()), stored.bypassedAfter ? 1 : 0);
+    EXPECT_EQ (savedA4 (plugin.saveState()), 432) << "the plug-in's own block restores";
+}
+
+INSTANTIATE_TEST_SUITE_P (HostileInput, StoredBypass, testing::Values (
+    StoredBypassCase { "NaNWhileOff", storedDouble (std::numeric_limits<double>::quiet_NaN()), false, false },
+    StoredBypassCase { "NaNWhileOn", storedDouble (std::numeric_limits<double>::quiet_NaN()), true, true },
+    StoredBypassCase { "PlusInfinityWhileOff", storedDouble (std::numeric_limits<double>::infinity()), false, false },
+    StoredBypassCase { "MinusInfinityWhileOn", storedDouble (-std::numeric_limits<double>::infinity()), true, true },
+    StoredBypassCase { "TrueAsTheFrameworkWritesIt", "\x02", false, true },
+    StoredBypassCase { "FalseAsTheFrameworkWritesIt", "\x03", true, false },
+    StoredBypassCase { "OneAsADouble", storedDouble (1.0), false, true },
+    StoredBypassCase { "ZeroAsADouble", storedDouble (0.0), true, false }),
+    [] (const auto& test) { return std::string (test.param.name); });
 
 //==============================================================================
 // State texts longer than the plug-in writes, followed by the private section
