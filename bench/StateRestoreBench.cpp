@@ -1,6 +1,7 @@
 // Prints how long the processor takes to restore the costliest state texts
-// that still fit within the length it reads (target: far below the second a
-// host may take to load a whole project), and one just beyond it.
+// that still fit within the length it reads, whatever their shape (target:
+// under 20 ms each, far below the second a host may take to load a whole
+// project), and one just beyond it.
 #include "CpuTime.h"
 #include "VelkorinAudioProcessor.h"
 
@@ -44,6 +45,25 @@ namespace
         return declaration() + "<VELKORIN version=\"1\" a4=\"433\">" + opening + closing + "</VELKORIN>";
     }
 
+    // As deep as the parser goes, and as many empty elements innermost as
+    // fit: each element added to the value tree used to walk all the levels
+    // above it.
+    std::string deepNestingHoldingMostChildren (size_t length)
+    {
+        std::string opening, closing;
+        for (int level = 0; level < 255; ++level)
+        {
+            opening += "<a>";
+            closing += "</a>";
+        }
+
+        std::string text = declaration() + "<VELKORIN version=\"1\" a4=\"432\">" + opening;
+        const auto end = closing + "</VELKORIN>";
+        while (text.size() + 4 + end.size() <= length)
+            text += "<b/>";
+        return text + end;
+    }
+
     std::string mostEntities (size_t length)
     {
         std::string text = declaration() + "<VELKORIN version=\"1\" a4=\"433\" e=\"";
@@ -85,6 +105,7 @@ int main()
         { "most attributes", mostAttributes },
         { "most child elements", mostChildren },
         { "deepest nesting", deepestNesting },
+        { "deep, most children", deepNestingHoldingMostChildren },
         { "most entities", mostEntities },
     };
 

@@ -190,6 +190,12 @@ void VelkorinAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (xml == nullptr)
         return;
 
+    // Only the element's own attributes are read, so the child elements that
+    // a later version may add are dropped first: the value tree tells every
+    // child it adds about each level above it, which for thousands of children
+    // nested deep took a tenth of a second.
+    xml->deleteAllChildElements();
+
     const auto state = juce::ValueTree::fromXml (*xml);
     if (! state.hasType ("VELKORIN"))
         return;

@@ -12,6 +12,13 @@ namespace
         return Steinberg::FUnknownPrivate::iidEqual (iid, reaper::reaperUIEmbedInterfaceIID);
     }
 
+    // Every interface of this kind is also an FUnknown, and answers for it
+    // with itself, counted, as for its own identifier.
+    bool isEmbedInterfaceOrItsBase (const Steinberg::TUID iid) noexcept
+    {
+        return isEmbedInterface (iid) || Steinberg::FUnknownPrivate::iidEqual (iid, Steinberg::FUnknown_iid);
+    }
+
     // The compact view has no preferred shape; it only needs room for a note
     // name and stays sensible up to a large panel.
     void writeSizeHints (reaper::REAPER_FXEMBED_SizeHints& hints) noexcept
@@ -113,7 +120,9 @@ Steinberg::tresult PLUGIN_API ReaperEmbed::EmbeddedUI::queryInterface (const Ste
     if (obj == nullptr)
         return Steinberg::kInvalidArgument;
 
-    if (isEmbedInterface (requested))
+    // Answered after the plug-in has gone too: the host may still hold the
+    // object, and the count alone keeps it.
+    if (isEmbedInterfaceOrItsBase (requested))
     {
         addRef();
         *obj = static_cast<reaper::IReaperUIEmbedInterface*> (this);

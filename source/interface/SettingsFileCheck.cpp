@@ -13,14 +13,37 @@ namespace
         return std::filesystem::path (std::u8string (reinterpret_cast<const char8_t*> (utf8)));
     }
 
-    // The framework reads a binary form when the file starts with its magic
-    // number, so only text that starts as XML goes through. A document type
-    // may name other files for the framework to read, and its expansion of
-    // entities that refer to one another may never end, also in a value that
-    // it parses as a document of its own when it saves. The plug-in writes
-    // neither a document type nor any reference ("&"), so a file holding one
-    // is not its own.
-    bool isPlainXml (std::string_view text)
+    // A document type may name other files for the framework to read, and its
+    // expansion of entities that refer to one another may never end. The
+    // framework never writes one: it writes every "<" and "&" inside a value
+    // as a reference ("&lt;", "&amp;").
+    constexpr const char* documentTypeStart = "<!DOCTYPE";
+
+    // The text as the framework's parser reads it: character by character as
+    // it decodes UTF-8, where an overlong form of "<" is a "<" too, up to the
+    // first zero character.
+    juce::String decodedAsTheParserReadsIt (std::string_view text)
+    {
+        const std::string terminated (text);
+        return juce::String (juce::CharPointer_UTF8 (terminated.c_str()));
+    }
+
+    // The framework parses each value it holds as a document of its own when
+    // it saves, to keep one that is XML as XML. A value holding a document
+    // type written with references ("&lt;!DOCTYPE") would have its entities
+    // expanded there. Such a value comes from the "val" attribute of an
+    // element in the file's root; what it reads from a value's child element
+    // it writes out itself, with "<" written as a reference again.
+    bool holdsAValueWithADocumentType (const juce::XmlElement& root)
+    {
+        for (const auto* value : root.getChildIterator())
+            if (value->getStringAttribute ("val").contains (documentTypeStart))
+                return true;
+
+        return false;
+    }
+
+    bool isSettingsText (std::string_view text)
     {
         constexpr std::string_view byteOrderMark = "\xef\xbb\xbf";
 
@@ -29,10 +52,28 @@ namespace
 
         const auto start = text.find_first_not_of (" \t\r\n");
 
-        return start != std::string_view::npos
-            && text[start] == '<'
-            && text.find ("<!DOCTYPE") == std::string_view::npos
-            && text.find ('&') == std::string_view::npos;
+        // Nothing but blanks, as a crash or a full disk may leave the file:
+        // the framework reads no key from it, and the next save writes over
+        // it, as over a missing file.
+        if (start == std::string_view::npos)
+            return true;
+
+        // The framework reads a binary form when the file starts with its
+        // magic number, and UTF-16 text after that byte-order mark; the
+        // plug-in writes neither, only XML in UTF-8.
+        if (text[start] != '<')
+            return false;
+
+        const auto decoded = decodedAsTheParserReadsIt (text);
+
+        if (decoded.contains (documentTypeStart))
+            return false;
+
+        // Without a document type the parser expands only the references the
+        // framework writes itself. Text that does not parse gives no keys, and
+        // the next save writes over it.
+        const auto document = juce::parseXML (decoded);
+        return document == nullptr || ! holdsAValueWithADocumentType (*document);
     }
 }
 
@@ -60,5 +101,5 @@ bool isSafeSettingsFile (const juce::File& file)
     stream.readIntoMemoryBlock (content, (juce::pointer_sized_int) maximumSettingsFileSize + 1);
 
     return content.getSize() <= maximumSettingsFileSize
-        && isPlainXml ({ static_cast<const char*> (content.getData()), content.getSize() });
+        && isSettingsText ({ static_cast<const char*> (content.getData()), content.getSize() });
 }

@@ -205,7 +205,7 @@ namespace
 {
     std::string xmlText (const std::string& element) { return xmlDeclaration + " " + element; }
 
-    std::string nestedElements (int depth)
+    std::string nestedElements (int depth, const std::string& innermost = {})
     {
         std::string opening, closing;
         for (int level = 0; level < depth; ++level)
@@ -213,7 +213,18 @@ namespace
             opening += "<a>";
             closing += "</a>";
         }
-        return xmlText ("<VELKORIN version=\"1\" a4=\"433\">" + opening + closing + "</VELKORIN>");
+        return xmlText ("<VELKORIN version=\"1\" a4=\"433\">" + opening + innermost + closing + "</VELKORIN>");
+    }
+
+    // Nested as deep as given, and as many empty elements innermost as the
+    // length leaves room for.
+    std::string nestedHoldingEmptyElements (int depth, size_t length)
+    {
+        const auto emptyElements = (length - nestedElements (depth).size()) / 4;
+        std::string innermost;
+        for (size_t i = 0; i < emptyElements; ++i)
+            innermost += "<b/>";
+        return nestedElements (depth, innermost);
     }
 
     std::string manyAttributes (int count)
@@ -275,7 +286,8 @@ INSTANTIATE_TEST_SUITE_P (HostileInput, LongStateText, testing::Values (
     StateTextCase { "FiveThousandAttributesWithinTheLength", manyAttributes (5000), 433 },
     StateTextCase { "ChildElementsWithinTheLength", nestedElements (20), 433 },
     StateTextCase { "NestedAsDeepAsTheParserGoes", nestedElements (255), 433 },
-    StateTextCase { "NestedOneLevelDeeper", nestedElements (256), 432 }),
+    StateTextCase { "NestedOneLevelDeeper", nestedElements (256), 432 },
+    StateTextCase { "NestedDeepHoldingSixteenThousandElements", nestedHoldingEmptyElements (255, 64 * 1024), 433 }),
     [] (const auto& test) { return std::string (test.param.name); });
 
 //==============================================================================

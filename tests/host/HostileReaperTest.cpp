@@ -301,12 +301,17 @@ TEST_P (HeldInterface, OutlivesThePluginAndAnswersZero)
 
     expectEveryMessageAnswersZero (*ui, session.standIn);
 
-    // Still a counted interface: a query for it answers and counts.
-    void* obj = nullptr;
-    ASSERT_EQ (ui->queryInterface (reaper::reaperUIEmbedInterfaceIID, &obj), kResultOk);
-    EXPECT_EQ (obj, static_cast<void*> (ui));
-    EXPECT_EQ (ui->queryInterface (FUnknown::iid, &obj), kNoInterface);
-    EXPECT_EQ (ui->release(), c.heldReferences) << "only the host's references remain";
+    // Still a counted interface: a query for it, or for FUnknown, answers
+    // with the interface itself and counts.
+    for (const auto* iid : { &reaper::reaperUIEmbedInterfaceIID, &FUnknown_iid })
+    {
+        void* obj = nullptr;
+        ASSERT_EQ (ui->queryInterface (*iid, &obj), kResultOk);
+        EXPECT_EQ (obj, static_cast<void*> (static_cast<FUnknown*> (ui)));
+        EXPECT_EQ (ui->addRef(), c.heldReferences + 2);
+        EXPECT_EQ (ui->release(), c.heldReferences + 1);
+        EXPECT_EQ (static_cast<FUnknown*> (obj)->release(), c.heldReferences) << "only the host's references remain";
+    }
 
     // Each reference the host gives back; until the last the messages still
     // answer 0, and the last one frees the interface.

@@ -1,8 +1,10 @@
 // The built plug-in in REAPER's stand-in, with something other than a
-// settings file where its settings file belongs: the compact view's first
-// paint, which reads the language before it draws the note's name, must
-// come back and draw. Each case runs in a process of its own, where the
-// plug-in has not read its language yet.
+// settings file as the plug-in writes one where its settings file belongs:
+// the compact view's first paint, which reads the language before it draws
+// the note's name, must come back, draw in the language that the file holds
+// or, where it holds none that may be read, in the locale's, and leave the
+// file as it was. Each case runs in a process of its own, where the plug-in
+// has not read its language yet.
 
 #include "FreshProcess.h"
 #include "ReaperSession.h"
@@ -10,6 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,16 +47,74 @@ namespace
         const fs::path folder = fs::temp_directory_path() / ("velkorin-host-home-" + std::to_string (::getpid()));
     };
 
+    // Where each case's processes leave their pictures for the test to
+    // compare. They are new runs of this program, which inherit the folder's
+    // name through the environment, and end without removing it.
+    class PictureFolder
+    {
+    public:
+        PictureFolder()
+        {
+            if (const auto* inherited = std::getenv (variable))
+            {
+                path = inherited;
+                return;
+            }
+
+            path = fs::temp_directory_path() / ("velkorin-host-pictures-" + std::to_string (::getpid()));
+            fs::create_directories (path);
+            ::setenv (variable, path.c_str(), 1);
+        }
+
+        ~PictureFolder()
+        {
+            ::unsetenv (variable);
+            fs::remove_all (path);
+        }
+
+        fs::path path;
+
+    private:
+        static constexpr const char* variable = "VELKORIN_TEST_PICTURES";
+    };
+
+    std::string contentOf (const fs::path& file)
+    {
+        std::ifstream in (file, std::ios::binary);
+        return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
+    }
+
+    void writeText (const fs::path& file, const std::string& text) { std::ofstream (file, std::ios::binary) << text; }
+
+    std::string settingsText (const std::string& values)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n" + values + "</PROPERTIES>\n";
+    }
+
+    // What the compact view shows when the settings are read.
+    enum class Shows
+    {
+        localeLanguage, // as with no file: Spanish
+        english         // as with a file holding "lang" 1
+    };
+
+    void placeReference (Shows shows, const fs::path& file)
+    {
+        if (shows == Shows::english)
+            writeText (file, settingsText ("  <VALUE name=\"lang\" val=\"1\"/>\n"));
+    }
+
     struct PlacementCase
     {
         const char* name;
         void (*place) (const fs::path& settingsFile);
+        Shows shows;
     };
 
     void PrintTo (const PlacementCase& c, std::ostream* os) { *os << c.name; }
 
     const PlacementCase placements[] = {
-        { "Fifo", [] (const fs::path& file) { ::mkfifo (file.c_str(), 0600); } },
+        { "Fifo", [] (const fs::path& file) { ::mkfifo (file.c_str(), 0600); }, Shows::localeLanguage },
         { "EntitiesThatNeverEnd", [] (const fs::path& file)
           {
               std::ofstream (file) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -59,13 +122,27 @@ namespace
                                       "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"> "
                                       "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>\n"
                                       "<PROPERTIES>\n  <VALUE name=\"lang\" val=\"&c;\"/>\n</PROPERTIES>\n";
-          } },
+          }, Shows::localeLanguage },
+        // A file left empty or blank by a crash or a full disk.
+        { "Empty", [] (const fs::path& file) { writeText (file, ""); }, Shows::localeLanguage },
+        { "Blank", [] (const fs::path& file) { writeText (file, "\xef\xbb\xbf \n\t\r\n"); }, Shows::localeLanguage },
+        // References, as the framework writes them for "&", "<", ">", quotes
+        // and characters beyond ASCII, and the language as one ("1").
+        { "ReferencesInValues", [] (const fs::path& file)
+          {
+              writeText (file, settingsText ("  <VALUE name=\"title\" val=\"Tom &amp; Jerry &gt; &lt;b&gt; &quot;q&quot; &#250;\"/>\n"
+                                             "  <VALUE name=\"lang\" val=\"&#49;\"/>\n"));
+          }, Shows::english },
     };
 
-    std::string paintWith (const PlacementCase& c)
+    // Places the thing, paints once, and leaves the picture at `picture`.
+    std::string paintWith (const std::function<void (const fs::path&)>& place, const fs::path& picture)
     {
         ScratchHome home;
-        c.place (home.settingsFile());
+        place (home.settingsFile());
+
+        const auto isFile = fs::is_regular_file (fs::symlink_status (home.settingsFile()));
+        const auto before = isFile ? contentOf (home.settingsFile()) : std::string();
 
         ReaperSession session (true);
         session.play (440.0);
@@ -75,20 +152,41 @@ namespace
             return "the paint failed";
 
         int textPixels = 0;
+        std::ostringstream pixels;
         for (int y = 0; y < bitmap.height; ++y)
             for (int x = 0; x < bitmap.width; ++x)
+            {
                 textPixels += bitmap.pixel (x, y) == textColour ? 1 : 0;
+                pixels << std::hex << bitmap.pixel (x, y) << ' ';
+            }
 
-        return textPixels > 0 ? "" : "no note's name drawn";
+        writeText (picture, pixels.str());
+
+        if (textPixels == 0)
+            return "no note's name drawn";
+
+        if (isFile && contentOf (home.settingsFile()) != before)
+            return "the paint changed the settings file";
+
+        return {};
     }
 
     class HostileSettingsFileHost : public ::testing::TestWithParam<PlacementCase> {};
 }
 
-TEST_P (HostileSettingsFileHost, CompactViewPaintsWithoutWaitingOnIt)
+TEST_P (HostileSettingsFileHost, CompactViewPaintsInTheLanguageItHoldsWithoutWaitingOnIt)
 {
     const auto placement = GetParam();
-    expectPassesInFreshProcess ([placement] { return paintWith (placement); }, 30);
+    const PictureFolder pictures;
+    const auto placed = pictures.path / "placed";
+    const auto reference = pictures.path / "reference";
+
+    expectPassesInFreshProcess ([&] { return paintWith (placement.place, placed); }, 30);
+
+    const auto placeItsReference = [&placement] (const fs::path& file) { placeReference (placement.shows, file); };
+    expectPassesInFreshProcess ([&] { return paintWith (placeItsReference, reference); }, 30);
+
+    EXPECT_TRUE (contentOf (placed) == contentOf (reference)) << "the note's name is not drawn as in the reference";
 }
 
 INSTANTIATE_TEST_SUITE_P (Placements, HostileSettingsFileHost, ::testing::ValuesIn (placements),

@@ -51,21 +51,28 @@ TEST (ReaperStandIn, ControllerOffersTheEmbeddingInAnyHost)
     }
 }
 
-TEST (ReaperStandIn, EmbeddingAnswersOnlyForItsOwnInterface)
+TEST (ReaperStandIn, EmbeddingAnswersOnlyForItsOwnInterfaceAndFUnknown)
 {
     Session session (true);
     auto& ui = session.ui();
+    const auto count = [&ui] { ui.addRef(); return ui.release(); };
+    const auto before = count();
 
     void* obj = &obj;
-    EXPECT_EQ (ui.queryInterface (FUnknown::iid, &obj), kNoInterface);
-    EXPECT_EQ (obj, nullptr);
-
-    obj = &obj;
     EXPECT_EQ (ui.queryInterface (reaper::reaperHostApplicationIID, &obj), kNoInterface);
     EXPECT_EQ (obj, nullptr);
+    EXPECT_EQ (count(), before);
 
-    EXPECT_EQ (ui.queryInterface (reaper::reaperUIEmbedInterfaceIID, &obj), kResultOk);
-    EXPECT_EQ (obj, static_cast<void*> (&ui));
+    // Both answers are the interface itself, counted once, and given back
+    // by one release.
+    for (const auto* iid : { &FUnknown_iid, &reaper::reaperUIEmbedInterfaceIID })
+    {
+        obj = nullptr;
+        ASSERT_EQ (ui.queryInterface (*iid, &obj), kResultOk);
+        EXPECT_EQ (obj, static_cast<void*> (static_cast<FUnknown*> (&ui)));
+        EXPECT_EQ (count(), before + 1);
+        EXPECT_EQ (static_cast<FUnknown*> (obj)->release(), before);
+    }
 
     // The controller refuses REAPER's host interface, which is the host's to
     // offer, and still answers for its own interfaces.

@@ -123,7 +123,11 @@ INSTANTIATE_TEST_SUITE_P (State, RestoredA4, testing::Values (
     RestoredA4Case { "Missing", wrapXml (xmlDeclaration + " <VELKORIN version=\"1\"/>"), 440 },
     RestoredA4Case { "TrailingLineBreak", wrapXml ("<VELKORIN version=\"1\" a4=\"450\"/>\r\n"), 450 },
     RestoredA4Case { "LengthBeyondTheData", withLength (blockWithA4Text ("452"), 500), 452 },
-    RestoredA4Case { "LaterVersion", wrapXml ("<VELKORIN version=\"2\" a4=\"418\" extra=\"1\"><child/></VELKORIN>"), 418 }),
+    RestoredA4Case { "LaterVersion", wrapXml ("<VELKORIN version=\"2\" a4=\"418\" extra=\"1\"><child/></VELKORIN>"), 418 },
+    // Only the element's own attributes count, the first of two alike.
+    RestoredA4Case { "ChildWithAnA4OfItsOwn", wrapXml ("<VELKORIN version=\"2\" a4=\"418\"><VELKORIN a4=\"450\"/></VELKORIN>"), 418 },
+    RestoredA4Case { "A4OnlyInAChild", wrapXml ("<VELKORIN version=\"2\"><child a4=\"450\"/></VELKORIN>"), 440 },
+    RestoredA4Case { "A4GivenTwice", wrapXml ("<VELKORIN version=\"1\" a4=\"418\" a4=\"450\"/>"), 418 }),
     [] (const auto& test) { return std::string (test.param.name); });
 
 namespace

@@ -16,9 +16,11 @@
 
 // Whatever stands where the settings file belongs, the first texts the
 // plug-in draws must not wait on it: what is not a settings file as the
-// plug-in writes one counts as no file (the locale decides), the language
+// framework writes one counts as no file (the locale decides), the language
 // button still switches the language for the session, and the thing at that
-// place is left as it was.
+// place is left as it was. A blank file counts as no file too, but the
+// button's choice is written over it and holds at the next start; a settings
+// file, with whatever values the framework writes, is read and written again.
 
 namespace
 {
@@ -45,6 +47,37 @@ namespace
         value.setAttribute ("name", juce::String (name));
         value.setAttribute ("val", text);
         return "  " + value.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).toStdString() + "\n";
+    }
+
+    // A value holding the characters that the framework writes as references,
+    // and the language written as one: "&#49;" is "1".
+    const auto referencesLines = valueLine ("title", "Tom &amp; Jerry &gt; &lt;b&gt; &quot;quoted&quot; &apos;s &#250;&#x20AC;")
+                                 + valueLine ("lang", "&#49;");
+
+    // What an earlier or later version may have stored beside the language,
+    // written by the framework: every character it writes as a reference, and
+    // a value that is XML, which it writes as an element of its own.
+    void writeAwkwardValuesAndEnglish()
+    {
+        const auto settings = openSettingsFile();
+        settings->setValue ("quotes", "\"double\" and 'single'");
+        settings->setValue ("markup", "Tom & Jerry <are> friends");
+        settings->setValue ("accented", juce::String::fromUTF8 ("canci\xc3\xb3n, \xc3\xb1" "and\xc3\xba, 440\xe2\x80\xaf" "Hz \xe2\x82\xac"));
+        settings->setValue ("lines", "one\ntwo\r\n\tthree");
+        settings->setValue ("reference", "&lt; is written as &amp;lt;");
+        settings->setValue ("xml", "<window x=\"10\" title=\"a &amp; b\"><pane>text &lt;here&gt;</pane></window>");
+        settings->setValue (languageSettingKey, languageEnglish);
+        settings->saveIfNeeded();
+    }
+
+    // The text with each character that is markup written as a numeric
+    // character reference, which the framework does not write but reads.
+    std::string withCharacterReferences (const std::string& text)
+    {
+        std::string written;
+        for (const char c : text)
+            written += std::string ("<>&\"").find (c) != std::string::npos ? "&#" + std::to_string ((int) c) + ";" : std::string (1, c);
+        return written;
     }
 
     // An English settings file padded with blanks to exactly `size` bytes.
@@ -120,12 +153,23 @@ namespace
         home.settingsFile().replaceWithData (data.getData(), data.getSize());
     }
 
+    enum class Outcome
+    {
+        read,            // a settings file the plug-in reads, holding "lang" 1
+        countsAsMissing, // nothing is read, and the next save writes over it
+        refused          // nothing is read, and nothing is written over it
+    };
+
     struct PlacementCase
     {
         const char* name;
         void (*place) (const TemporaryHome&);
-        bool read; // a settings file the plug-in reads, holding "lang" 1
+        Outcome outcome;
     };
+
+    constexpr auto read = Outcome::read;
+    constexpr auto countsAsMissing = Outcome::countsAsMissing;
+    constexpr auto refused = Outcome::refused;
 
     const PlacementCase placements[] = {
         { "WrittenByThePlugIn", [] (const TemporaryHome&)
@@ -133,39 +177,58 @@ namespace
               const auto settings = openSettingsFile();
               settings->setValue (languageSettingKey, languageEnglish);
               settings->saveIfNeeded();
-          }, true },
-        { "ExactlyAtTheBound", [] (const TemporaryHome& home) { writeText (home, englishSettingsOfSize (maximumSettingsFileSize)); }, true },
-        { "ManyKeysWithinTheBound", [] (const TemporaryHome& home) { writeText (home, manyKeys()); }, true },
+          }, read },
+        { "WrittenWithAwkwardValues", [] (const TemporaryHome&) { writeAwkwardValuesAndEnglish(); }, read },
+        { "ReferencesInValues", [] (const TemporaryHome& home) { writeText (home, settingsText (referencesLines)); }, read },
+        { "ExactlyAtTheBound", [] (const TemporaryHome& home) { writeText (home, englishSettingsOfSize (maximumSettingsFileSize)); }, read },
+        { "ManyKeysWithinTheBound", [] (const TemporaryHome& home) { writeText (home, manyKeys()); }, read },
 
-        { "OneByteOverTheBound", [] (const TemporaryHome& home) { writeText (home, englishSettingsOfSize (maximumSettingsFileSize + 1)); }, false },
+        { "Empty", [] (const TemporaryHome& home) { writeText (home, ""); }, countsAsMissing },
+        { "Blank", [] (const TemporaryHome& home) { writeText (home, "  \n\t\r\n \n"); }, countsAsMissing },
+        { "ByteOrderMarkOnly", [] (const TemporaryHome& home) { writeText (home, "\xef\xbb\xbf"); }, countsAsMissing },
+        { "ByteOrderMarkAndBlanks", [] (const TemporaryHome& home) { writeText (home, "\xef\xbb\xbf\r\n  \r\n"); }, countsAsMissing },
+
+        { "OneByteOverTheBound", [] (const TemporaryHome& home) { writeText (home, englishSettingsOfSize (maximumSettingsFileSize + 1)); }, refused },
+        { "BlanksOverTheBound", [] (const TemporaryHome& home) { writeText (home, std::string (maximumSettingsFileSize + 1, ' ')); }, refused },
         { "DocumentTypeNamingAFile", [] (const TemporaryHome& home)
           {
               const auto entities = home.folder.getChildFile ("entities.dtd");
               entities.replaceWithText ("<!ENTITY x \"1\">");
               writeText (home, settingsText (valueLine ("lang", "&x;"),
                                              "<!DOCTYPE PROPERTIES SYSTEM \"" + entities.getFullPathName().toStdString() + "\">\n"));
-          }, false },
+          }, refused },
         { "EntitiesThatNeverEnd", [] (const TemporaryHome& home)
           {
               writeText (home, settingsText (englishLine + valueLine ("other", "&d;"),
                                              "<!DOCTYPE PROPERTIES [" + endlessEntities + "]>\n"));
-          }, false },
+          }, refused },
         { "DocumentTypeWithoutReferences", [] (const TemporaryHome& home)
           {
               writeText (home, settingsText (englishLine, "<!DOCTYPE PROPERTIES SYSTEM \"/dev/zero\">\n"));
-          }, false },
+          }, refused },
         { "EscapedDocumentTypeInAValue", [] (const TemporaryHome& home)
           {
               // The framework parses such a value as a document of its own
               // when it writes the file.
               const auto document = "<!DOCTYPE x [" + endlessEntities + "]><x>&d;</x>";
               writeText (home, settingsText (englishLine + valueLineHolding ("other", document)));
-          }, false },
-        { "BinaryForm", [] (const TemporaryHome& home) { writeData (home, binaryEnglishSettings ("PROP", false)); }, false },
-        { "CompressedBinaryForm", [] (const TemporaryHome& home) { writeData (home, binaryEnglishSettings ("CPRP", true)); }, false },
-        { "Fifo", [] (const TemporaryHome& home) { ::mkfifo (settingsPath (home).c_str(), 0600); }, false },
-        { "Folder", [] (const TemporaryHome& home) { fs::create_directory (settingsPath (home)); }, false },
-        { "LinkToDevZero", [] (const TemporaryHome& home) { fs::create_symlink ("/dev/zero", settingsPath (home)); }, false },
+          }, refused },
+        { "DocumentTypeInCharacterReferences", [] (const TemporaryHome& home)
+          {
+              const auto document = "<!DOCTYPE x [" + endlessEntities + "]><x>&d;</x>";
+              writeText (home, settingsText (englishLine + valueLine ("other", withCharacterReferences (document))));
+          }, refused },
+        { "DocumentTypeWithAnOverlongLessThan", [] (const TemporaryHome& home)
+          {
+              // The parser decodes the two bytes C0 BC as "<".
+              writeText (home, settingsText (englishLine + valueLine ("other", "&d;"),
+                                             "\xc0\xbc!DOCTYPE PROPERTIES [" + endlessEntities + "]>\n"));
+          }, refused },
+        { "BinaryForm", [] (const TemporaryHome& home) { writeData (home, binaryEnglishSettings ("PROP", false)); }, refused },
+        { "CompressedBinaryForm", [] (const TemporaryHome& home) { writeData (home, binaryEnglishSettings ("CPRP", true)); }, refused },
+        { "Fifo", [] (const TemporaryHome& home) { ::mkfifo (settingsPath (home).c_str(), 0600); }, refused },
+        { "Folder", [] (const TemporaryHome& home) { fs::create_directory (settingsPath (home)); }, refused },
+        { "LinkToDevZero", [] (const TemporaryHome& home) { fs::create_symlink ("/dev/zero", settingsPath (home)); }, refused },
     };
 
     //==========================================================================
@@ -196,20 +259,30 @@ namespace
         return state;
     }
 
-    // The keys and values of a settings file in the framework's XML form.
+    // The keys and values of a settings file as the framework reads them.
     std::map<std::string, std::string> storedValues (const juce::File& file)
     {
-        std::map<std::string, std::string> values;
+        juce::PropertiesFile::Options options;
+        options.doNotSave = true;
+        juce::PropertiesFile stored (file, options);
 
-        if (const auto xml = juce::parseXML (file))
-            for (const auto* value : xml->getChildWithTagNameIterator ("VALUE"))
-                values[value->getStringAttribute ("name").toStdString()] = value->getStringAttribute ("val").toStdString();
+        std::map<std::string, std::string> values;
+        const auto& properties = stored.getAllProperties();
+
+        for (int i = 0; i < properties.size(); ++i)
+            values[properties.getAllKeys()[i].toStdString()] = properties.getAllValues()[i].toStdString();
 
         return values;
     }
 
+    std::string firstLanguageOfAnEditor (VelkorinAudioProcessor& processor)
+    {
+        VelkorinEditor editor (processor);
+        return editor.languageButton.getButtonText().toStdString();
+    }
+
     // Places the thing, then opens an editor, whose texts are the first the
-    // process draws, and clicks its language button.
+    // process draws, clicks its language button, and starts again.
     std::string checkPlacement (const PlacementCase& c)
     {
         std::string failures;
@@ -227,22 +300,36 @@ namespace
         // Only a file that is read is parsed here: a FIFO or a device would
         // stall the check itself.
         const auto before = stateOf (settingsPath (home));
-        auto expectedValues = c.read ? storedValues (home.settingsFile()) : std::map<std::string, std::string>();
-        expectedValues["lang"] = "0";
+        const auto isRead = c.outcome == Outcome::read;
+        auto expectedValues = isRead ? storedValues (home.settingsFile()) : std::map<std::string, std::string>();
 
         VelkorinAudioProcessor processor;
-        VelkorinEditor editor (processor);
-        const auto first = editor.languageButton.getButtonText().toStdString();
-        expect (first == (c.read ? "EN" : "ES"), "first language " + first);
+        std::string toggled;
+        {
+            VelkorinEditor editor (processor);
+            const auto first = editor.languageButton.getButtonText().toStdString();
+            expect (first == (isRead ? "EN" : "ES"), "first language " + first);
 
-        editor.languageButton.onClick();
-        const auto toggled = editor.languageButton.getButtonText().toStdString();
-        expect (toggled != first && isEnglish() == (toggled == "EN"), "after the click " + toggled);
+            editor.languageButton.onClick();
+            toggled = editor.languageButton.getButtonText().toStdString();
+            expect (toggled != first && isEnglish() == (toggled == "EN"), "after the click " + toggled);
+        }
 
-        if (c.read)
-            expect (storedValues (home.settingsFile()) == expectedValues, "the click did not store the language");
-        else
+        if (c.outcome == Outcome::refused)
+        {
             expect (stateOf (settingsPath (home)) == before, "the click changed what stands at the place");
+        }
+        else
+        {
+            expectedValues["lang"] = toggled == "EN" ? "1" : "0";
+            expect (storedValues (home.settingsFile()) == expectedValues, "the click did not store the language over the rest");
+        }
+
+        // The next start reads the file again: the choice holds wherever it
+        // was stored, and the locale decides where it could not be.
+        cachedLanguage.store (-1);
+        const auto next = firstLanguageOfAnEditor (processor);
+        expect (next == (c.outcome == Outcome::refused ? "ES" : toggled), "language at the next start " + next);
 
         return failures;
     }
