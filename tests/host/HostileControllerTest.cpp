@@ -175,6 +175,9 @@ TEST (HostileInput, AMessageWithoutAttributesIsAnsweredWithoutReadingThem)
     expectPassesAudioThrough (plugin);
 }
 
+// Half a surrogate pair before the terminator made the conversion of the text
+// to UTF-8 throw out of the plug-in, which every build sees; a read past the
+// buffer only the sanitized build can see.
 class TextMessageFromTheHost : public testing::TestWithParam<HostText> {};
 
 TEST_P (TextMessageFromTheHost, IsReadNoFurtherThanItsBuffer)
@@ -195,6 +198,10 @@ INSTANTIATE_TEST_SUITE_P (HostileInput, TextMessageFromTheHost, testing::ValuesI
     [] (const auto& test) { return std::string (test.param.name); });
 
 //==============================================================================
+// The name reaches nothing the test can read back, so a read past its buffer
+// (the rows that end in half a surrogate pair) fails only in the sanitized
+// build, where AddressSanitizer reports it; in the release build these rows
+// check only that the name is asked for once, into its buffer.
 class ChannelNameFromTheHost : public testing::TestWithParam<HostText> {};
 
 TEST_P (ChannelNameFromTheHost, IsReadNoFurtherThanItsBuffer)
@@ -240,6 +247,8 @@ namespace
     };
 }
 
+// As for the channel name: a read past the name's buffer fails only in the
+// sanitized build.
 class HostName : public testing::TestWithParam<HostText> {};
 
 TEST_P (HostName, IsReadNoFurtherThanItsBuffer)

@@ -98,7 +98,9 @@ INSTANTIATE_TEST_SUITE_P (HostileInput, CraftedState, testing::Values (
     CraftedStateCase { "private-bypass-broken-utf8", 440 },
     // A number compared with a text whose exponent has twelve digits.
     CraftedStateCase { "private-array-exponent-of-twelve-digits", 440 },
-    // A count of the private tree's children whose negation overflowed.
+    // A count of the private tree's children whose negation overflowed; the
+    // overflow changed nothing the release build shows, so only the
+    // sanitized build, where UndefinedBehaviorSanitizer reports it, can fail.
     CraftedStateCase { "private-children-int-min", 440 },
     // The bypass flag as a double that is not a number (see StoredBypass).
     CraftedStateCase { "private-bypass-nan", 440 }),
