@@ -65,12 +65,13 @@ namespace hostile_input
         return testing::AssertionSuccess();
     }
 
-    inline testing::AssertionResult passesAudioThrough (testhost::HostedPlugin& plugin)
+    inline testing::AssertionResult passesAudioThrough (testhost::HostedPlugin& plugin,
+                                                       const testhost::AudioChannels& input = testInput())
     {
-        testhost::AudioChannels output (2);
-        if (const auto result = plugin.process (testInput(), output); result != Steinberg::kResultTrue)
+        testhost::AudioChannels output (input.size());
+        if (const auto result = plugin.process (input, output); result != Steinberg::kResultTrue)
             return testing::AssertionFailure() << "process answered " << result;
-        if (output != testInput())
+        if (output != input)
             return testing::AssertionFailure() << "the audio changed";
         return testing::AssertionSuccess();
     }

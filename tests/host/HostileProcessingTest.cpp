@@ -125,16 +125,6 @@ namespace
         return channels;
     }
 
-    testing::AssertionResult passesThrough (testhost::HostedPlugin& plugin, const testhost::AudioChannels& input)
-    {
-        testhost::AudioChannels output (input.size());
-        if (const auto result = plugin.process (input, output); result != kResultTrue)
-            return testing::AssertionFailure() << "process answered " << result;
-        if (output != input)
-            return testing::AssertionFailure() << "the audio changed";
-        return testing::AssertionSuccess();
-    }
-
     bool allSentinels (const testhost::AudioChannels& channels)
     {
         return std::all_of (channels.begin(), channels.end(), [] (const auto& channel)
@@ -177,7 +167,7 @@ TEST (HostileInput, AFailedActivationLeavesThePluginInactiveAndAsItWas)
         if (plugin.component()->setActive (true) != kResultOk)
             return failures + "the activation was refused with the memory there\n";
         plugin.processor()->setProcessing (true);
-        if (const auto passed = passesThrough (plugin, input); ! passed)
+        if (const auto passed = passesAudioThrough (plugin, input); ! passed)
             failures += std::string (passed.message()) + " once activated\n";
         plugin.processor()->setProcessing (false);
         plugin.component()->setActive (false);
@@ -208,7 +198,7 @@ TEST_P (AudioAfterABusChange, IsRefusedUntilThePluginIsActivatedAgain)
     ASSERT_TRUE (plugin.isReady());
     ASSERT_EQ (plugin.setArrangements (change.before, change.before), kResultTrue);
     ASSERT_EQ (plugin.startProcessing (48000.0, 512), kResultOk);
-    ASSERT_TRUE (passesThrough (plugin, toneIn (channelCount (change.before), 512)));
+    ASSERT_TRUE (passesAudioThrough (plugin, toneIn (channelCount (change.before), 512)));
     plugin.stopProcessing();
 
     // The new arrangement, and audio in it without a new activation: the
@@ -225,7 +215,7 @@ TEST_P (AudioAfterABusChange, IsRefusedUntilThePluginIsActivatedAgain)
 
     // Activated in the new arrangement, the audio passes bit for bit.
     ASSERT_EQ (plugin.startProcessing (48000.0, 512), kResultOk);
-    EXPECT_TRUE (passesThrough (plugin, toneIn (numChannels, 512)));
+    EXPECT_TRUE (passesAudioThrough (plugin, toneIn (numChannels, 512)));
 }
 
 INSTANTIATE_TEST_SUITE_P (HostileInput, AudioAfterABusChange, testing::Values (
