@@ -1,7 +1,9 @@
 // Processing as a careless or hostile host drives it: a setup or an
 // activation whose buffers cannot be had, audio sent after a change of bus
-// arrangement without a new activation, blocks longer than the setup
-// announced, and bus counts that claim more buses than the host hands over.
+// arrangement without a new activation, parameter flushes that carry bus
+// arrays, output buses wider than the arrangement the plug-in accepted,
+// blocks longer than the setup announced, and bus counts that claim more
+// buses than the host hands over.
 // The audio still passes through bit for bit, the analyser still hears every
 // sample, and nothing is read or written beyond what was prepared and what
 // the host really gave.
@@ -224,6 +226,163 @@ INSTANTIATE_TEST_SUITE_P (HostileInput, AudioAfterABusChange, testing::Values (
     BusChangeCase { "StereoToMono", SpeakerArr::kStereo, SpeakerArr::kMono, 512 },
     BusChangeCase { "StereoAgain", SpeakerArr::kStereo, SpeakerArr::kStereo, 512 }),
     [] (const auto& test) { return std::string (test.param.name); });
+
+//==============================================================================
+// A call without samples flushes parameters, whatever buses it carries: a
+// host may send buses of no channels, with or without channel pointers, to
+// flush while the plug-in is not processed. The change is applied, and no
+// sample of the host's buffers is read or written.
+namespace
+{
+    enum class FlushMoment
+    {
+        beforeTheFirstActivation,
+        afterDeactivation,
+        whileProcessing
+    };
+
+    struct FlushCase
+    {
+        const char* name;
+        FlushMoment moment;
+        int32 numChannels;
+        bool channelPointers;
+    };
+
+    void PrintTo (const FlushCase& flush, std::ostream* out) { *out << flush.name; }
+
+    // One input and one output bus, each over buffers of sentinels that a
+    // flush must leave as they are.
+    struct FlushBuses
+    {
+        FlushBuses (int32 numChannels, bool channelPointers)
+        {
+            input.numChannels = output.numChannels = numChannels;
+            if (channelPointers)
+            {
+                input.channelBuffers32 = inputPointers;
+                output.channelBuffers32 = outputPointers;
+            }
+        }
+
+        testhost::AudioChannels inputSamples { 2, std::vector<float> (512, testhost::HostedPlugin::outputSentinel) };
+        testhost::AudioChannels outputSamples = inputSamples;
+        float* inputPointers[2] = { inputSamples[0].data(), inputSamples[1].data() };
+        float* outputPointers[2] = { outputSamples[0].data(), outputSamples[1].data() };
+        AudioBusBuffers input {}, output {};
+    };
+}
+
+class ParameterFlushWithBuses : public testing::TestWithParam<FlushCase> {};
+
+TEST_P (ParameterFlushWithBuses, AppliesItsChangesAndTouchesNoAudio)
+{
+    const auto& flush = GetParam();
+    VelkorinInstance plugin;
+    ASSERT_TRUE (plugin.isReady());
+
+    if (flush.moment != FlushMoment::beforeTheFirstActivation)
+        ASSERT_EQ (plugin.startProcessing (48000.0, 512), kResultOk);
+    if (flush.moment == FlushMoment::afterDeactivation)
+        plugin.stopProcessing();
+
+    const auto a4 = plugin.a4Parameter();
+    ASSERT_TRUE (a4.has_value());
+    auto changes = owned (new testhost::ParameterChanges());
+    changes->set (a4->id, normalisedA4 (450));
+
+    FlushBuses buses (flush.numChannels, flush.channelPointers);
+    ProcessData data {};
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = kSample32;
+    data.numSamples = 0;
+    data.numInputs = data.numOutputs = 1;
+    data.inputs = &buses.input;
+    data.outputs = &buses.output;
+    data.inputParameterChanges = changes;
+
+    EXPECT_EQ (plugin.processor()->process (data), kResultTrue);
+    EXPECT_EQ (savedA4 (plugin.saveState()), 450);
+    EXPECT_TRUE (allSentinels (buses.inputSamples) && allSentinels (buses.outputSamples)) << "nothing is written";
+
+    // Processing (again) afterwards passes the audio bit for bit.
+    if (flush.moment != FlushMoment::whileProcessing)
+        ASSERT_EQ (plugin.startProcessing (48000.0, 512), kResultOk);
+    expectPassesAudioThrough (plugin);
+}
+
+INSTANTIATE_TEST_SUITE_P (HostileInput, ParameterFlushWithBuses, testing::Values (
+    FlushCase { "AfterDeactivation", FlushMoment::afterDeactivation, 0, false },
+    FlushCase { "AfterDeactivationWithChannelPointers", FlushMoment::afterDeactivation, 0, true },
+    FlushCase { "BeforeTheFirstActivation", FlushMoment::beforeTheFirstActivation, 0, false },
+    FlushCase { "BeforeTheFirstActivationWithChannelPointers", FlushMoment::beforeTheFirstActivation, 0, true },
+    FlushCase { "WhileProcessingWithStereoBuses", FlushMoment::whileProcessing, 2, true },
+    FlushCase { "AfterDeactivationWithStereoBuses", FlushMoment::afterDeactivation, 2, true }),
+    [] (const auto& test) { return std::string (test.param.name); });
+
+//==============================================================================
+// Ardour 7 on a mono track with strict I/O: after stereo in and out, it asks
+// for stereo in and mono out, which the plug-in refuses, and then keeps
+// passing two channels each way, in place. The plug-in's one channel goes to
+// the first output channel and the second is cleared: the track is heard.
+namespace
+{
+    constexpr int guardSamples = 64;
+
+    // A host channel with guard samples after the part the plug-in is given.
+    std::vector<float> channelWithGuard (const std::vector<float>& samples)
+    {
+        auto channel = samples;
+        channel.resize (samples.size() + guardSamples, testhost::HostedPlugin::outputSentinel);
+        return channel;
+    }
+
+    bool guardIsIntact (const std::vector<float>& channel)
+    {
+        return std::all_of (channel.end() - guardSamples, channel.end(), [] (float x) { return x == testhost::HostedPlugin::outputSentinel; });
+    }
+}
+
+TEST (HostileInput, AMonoTrackKeepingTwoChannelsAfterARefusedArrangementPassesAudioThrough)
+{
+    VelkorinInstance plugin;
+    ASSERT_TRUE (plugin.isReady());
+    ASSERT_EQ (plugin.setArrangements (SpeakerArr::kStereo, SpeakerArr::kStereo), kResultTrue);
+    ASSERT_EQ (plugin.startProcessing (48000.0, 512), kResultOk);
+    plugin.stopProcessing();
+    ASSERT_EQ (plugin.setArrangements (SpeakerArr::kStereo, SpeakerArr::kMono), kResultFalse);
+    ASSERT_EQ (plugin.startProcessing (48000.0, 512), kResultOk);
+
+    const auto tone = testSignals::sine (440.0, 48000.0, 4 * 512);
+
+    for (size_t start = 0; start < tone.size(); start += 512)
+    {
+        const std::vector<float> block (tone.begin() + (std::ptrdiff_t) start, tone.begin() + (std::ptrdiff_t) start + 512);
+        auto first = channelWithGuard (block);
+        auto silence = channelWithGuard (std::vector<float> (512, 0.0f));
+        auto second = channelWithGuard (std::vector<float> (512, testhost::HostedPlugin::outputSentinel));
+        float* inputs[] = { first.data(), silence.data() };
+        float* outputs[] = { first.data(), second.data() };
+
+        AudioBusBuffers inputBus {}, outputBus {};
+        inputBus.numChannels = outputBus.numChannels = 2;
+        inputBus.channelBuffers32 = inputs;
+        outputBus.channelBuffers32 = outputs;
+
+        ProcessData data {};
+        data.processMode = kRealtime;
+        data.symbolicSampleSize = kSample32;
+        data.numSamples = 512;
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = &inputBus;
+        data.outputs = &outputBus;
+
+        ASSERT_EQ (plugin.processor()->process (data), kResultTrue);
+        EXPECT_TRUE (std::equal (block.begin(), block.end(), first.begin())) << "out 1 is the input, bit for bit, in block " << start / 512;
+        EXPECT_TRUE (std::all_of (second.begin(), second.end() - guardSamples, [] (float x) { return x == 0.0f; })) << "out 2 is cleared";
+        EXPECT_TRUE (guardIsIntact (first) && guardIsIntact (silence) && guardIsIntact (second)) << "nothing is written past the host's buffers";
+    }
+}
 
 //==============================================================================
 namespace
