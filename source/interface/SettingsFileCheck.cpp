@@ -1,5 +1,6 @@
 #include "SettingsFileCheck.h"
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -17,15 +18,29 @@ namespace
     // expansion of entities that refer to one another may never end. The
     // framework never writes one: it writes every "<" and "&" inside a value
     // as a reference ("&lt;", "&amp;").
-    constexpr const char* documentTypeStart = "<!DOCTYPE";
+    constexpr std::u32string_view documentTypeStart = U"<!DOCTYPE";
 
-    // The text as the framework's parser reads it: character by character as
-    // it decodes UTF-8, where an overlong form of "<" is a "<" too, up to the
-    // first zero character.
-    juce::String decodedAsTheParserReadsIt (std::string_view text)
+    // Every character of these bytes as the framework's parser decodes them,
+    // where an overlong form of "<" is a "<" too. The parser reads the file's
+    // bytes as they stand, with a zero after them; it stops at a character
+    // that decodes to zero in some places and steps over it in others, so
+    // the decoding goes on to the last byte. The framework's decoder never
+    // reads past a zero byte, which the copy ends with.
+    std::u32string decodedAsTheParserReadsIt (std::string_view bytes)
     {
-        const std::string terminated (text);
-        return juce::String (juce::CharPointer_UTF8 (terminated.c_str()));
+        const std::string terminated (bytes);
+        const auto* const end = terminated.data() + terminated.size();
+        std::u32string decoded;
+
+        for (juce::CharPointer_UTF8 character (terminated.data()); character.getAddress() < end;)
+            decoded += static_cast<char32_t> (character.getAndAdvance());
+
+        return decoded;
+    }
+
+    bool holdsADocumentType (std::string_view bytes)
+    {
+        return decodedAsTheParserReadsIt (bytes).find (documentTypeStart) != std::u32string::npos;
     }
 
     // The framework parses each value it holds as a document of its own when
@@ -37,8 +52,12 @@ namespace
     bool holdsAValueWithADocumentType (const juce::XmlElement& root)
     {
         for (const auto* value : root.getChildIterator())
-            if (value->getStringAttribute ("val").contains (documentTypeStart))
+        {
+            const auto text = value->getStringAttribute ("val");
+
+            if (holdsADocumentType ({ text.toRawUTF8(), std::strlen (text.toRawUTF8()) }))
                 return true;
+        }
 
         return false;
     }
@@ -50,11 +69,12 @@ namespace
         if (text.starts_with (byteOrderMark))
             text.remove_prefix (byteOrderMark.size());
 
-        const auto start = text.find_first_not_of (" \t\r\n");
+        // Blanks and zero bytes alone, as a crash, a full disk or a lost write
+        // may leave the file: the framework reads no key from it, and the
+        // next save writes over it, as over a missing file.
+        constexpr std::string_view blanksAndZeros (" \t\r\n\0", 5);
+        const auto start = text.find_first_not_of (blanksAndZeros);
 
-        // Nothing but blanks, as a crash or a full disk may leave the file:
-        // the framework reads no key from it, and the next save writes over
-        // it, as over a missing file.
         if (start == std::string_view::npos)
             return true;
 
@@ -64,15 +84,14 @@ namespace
         if (text[start] != '<')
             return false;
 
-        const auto decoded = decodedAsTheParserReadsIt (text);
-
-        if (decoded.contains (documentTypeStart))
+        if (holdsADocumentType (text))
             return false;
 
         // Without a document type the parser expands only the references the
         // framework writes itself. Text that does not parse gives no keys, and
-        // the next save writes over it.
-        const auto document = juce::parseXML (decoded);
+        // the next save writes over it. The parser is given the file's bytes
+        // as they stand, as the framework gives them when it reads the file.
+        const auto document = juce::parseXML (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
         return document == nullptr || ! holdsAValueWithADocumentType (*document);
     }
 }

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 // Whatever stands where the settings file belongs, the first texts the
 // plug-in draws must not wait on it: what is not a settings file as the
@@ -85,6 +86,17 @@ namespace
     {
         const auto text = settingsText (englishLine);
         return settingsText (englishLine + std::string (size - text.size(), ' '));
+    }
+
+    // Bytes that are not UTF-8 early in a long value, before the language:
+    // the parser's decoder reads a lone continuation byte, a lead byte
+    // followed by ASCII and an overlong zero each as a zero character. Text
+    // sized up to that character and copied up to the real zero byte would
+    // be written thousands of bytes past its block, far enough for the
+    // allocator to notice without a sanitizer.
+    std::string settingsWithBytesEarlyInALongValue (const std::string& bytes)
+    {
+        return "<PROPERTIES>" + valueLine ("note", bytes + std::string (12000, 'a')) + englishLine + "</PROPERTIES>\n";
     }
 
     // As many keys as the bound allows, each named with a long common prefix
@@ -188,6 +200,26 @@ namespace
         { "ByteOrderMarkOnly", [] (const TemporaryHome& home) { writeText (home, "\xef\xbb\xbf"); }, countsAsMissing },
         { "ByteOrderMarkAndBlanks", [] (const TemporaryHome& home) { writeText (home, "\xef\xbb\xbf\r\n  \r\n"); }, countsAsMissing },
 
+        { "ZeroBytes", [] (const TemporaryHome& home) { writeText (home, std::string (4096, '\0')); }, countsAsMissing },
+        { "ZeroBytesAndBlanks", [] (const TemporaryHome& home) { writeText (home, std::string ("\0\0 \n\0\r\n\t\0", 9)); }, countsAsMissing },
+        { "ByteOrderMarkAndZeroBytes", [] (const TemporaryHome& home) { writeText (home, "\xef\xbb\xbf" + std::string (100, '\0')); }, countsAsMissing },
+
+        // Text in another encoding, or broken: the framework reads no key
+        // from a value it cannot decode, and the next save writes over it.
+        { "Windows1252EuroInAValue", [] (const TemporaryHome& home) { writeText (home, settingsWithBytesEarlyInALongValue ("\x80")); }, countsAsMissing },
+        { "Latin1CapitalAGraveInAValue", [] (const TemporaryHome& home) { writeText (home, settingsWithBytesEarlyInALongValue ("\xc0" "a")); }, countsAsMissing },
+        { "Latin1SmallAGraveInAValue", [] (const TemporaryHome& home) { writeText (home, settingsWithBytesEarlyInALongValue ("\xe0" "a")); }, countsAsMissing },
+        { "Latin1SmallEthInAValue", [] (const TemporaryHome& home) { writeText (home, settingsWithBytesEarlyInALongValue ("\xf0" "a")); }, countsAsMissing },
+        { "OverlongZeroInAValue", [] (const TemporaryHome& home) { writeText (home, settingsWithBytesEarlyInALongValue ("\xc0\x80")); }, countsAsMissing },
+        { "Windows1252EuroAfterTheSettings", [] (const TemporaryHome& home)
+          {
+              writeText (home, settingsText (englishLine) + "\x80" + std::string (12000, 'a'));
+          }, read },
+        { "Windows1252EuroInAComment", [] (const TemporaryHome& home)
+          {
+              writeText (home, "<!-- \x80" + std::string (12000, 'a') + " -->\n" + settingsText (englishLine));
+          }, countsAsMissing },
+
         { "OneByteOverTheBound", [] (const TemporaryHome& home) { writeText (home, englishSettingsOfSize (maximumSettingsFileSize + 1)); }, refused },
         { "BlanksOverTheBound", [] (const TemporaryHome& home) { writeText (home, std::string (maximumSettingsFileSize + 1, ' ')); }, refused },
         { "DocumentTypeNamingAFile", [] (const TemporaryHome& home)
@@ -223,6 +255,17 @@ namespace
               // The parser decodes the two bytes C0 BC as "<".
               writeText (home, settingsText (englishLine + valueLine ("other", "&d;"),
                                              "\xc0\xbc!DOCTYPE PROPERTIES [" + endlessEntities + "]>\n"));
+          }, refused },
+        { "DocumentTypeAfterAnOverlongZero", [] (const TemporaryHome& home)
+          {
+              // The parser steps over the zero character to the end of the
+              // header, and reads the document type after it.
+              writeText (home, "<?xml version=\"1.0\" note=\"\xc0\x80\"?>\n<!DOCTYPE PROPERTIES [" + endlessEntities + "]>\n"
+                               "<PROPERTIES>\n" + englishLine + valueLine ("other", "&d;") + "</PROPERTIES>\n");
+          }, refused },
+        { "DocumentTypeAfterZeroBytes", [] (const TemporaryHome& home)
+          {
+              writeText (home, std::string (16, '\0') + settingsText (englishLine, "<!DOCTYPE PROPERTIES SYSTEM \"/dev/zero\">\n"));
           }, refused },
         { "BinaryForm", [] (const TemporaryHome& home) { writeData (home, binaryEnglishSettings ("PROP", false)); }, refused },
         { "CompressedBinaryForm", [] (const TemporaryHome& home) { writeData (home, binaryEnglishSettings ("CPRP", true)); }, refused },
@@ -346,4 +389,121 @@ TEST_P (HostileSettingsFile, FirstTextsAndTheLanguageButtonDoNotWaitOnIt)
 }
 
 INSTANTIATE_TEST_SUITE_P (Placements, HostileSettingsFile, ::testing::ValuesIn (placements),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+// The locale's name and the home folder, where the settings file lives, come
+// from the environment, which may hold any bytes. With bytes that are not
+// UTF-8 early in a long name, the first texts come from the locale as ever
+// and the language button switches the language. The choice is stored in
+// that home and holds at the next start, unless the name holds a sequence
+// that the framework decodes as a zero character: it then reads the name as
+// ending there, cannot make the settings folder, and ignores the failed
+// save, so the choice lasts for the session and nothing is written.
+namespace
+{
+    struct EnvironmentCase
+    {
+        const char* name;
+        std::string locale;
+        std::string homeBelowTheTemporaryOne;
+        const char* firstLanguage;
+        bool choiceIsStored;
+    };
+
+    // A path a few folders deep below the temporary home, each named with
+    // the given bytes repeated.
+    std::string foldersOf (const std::string& bytes, int repeats)
+    {
+        std::string name;
+        for (int i = 0; i < repeats; ++i)
+            name += bytes;
+        return name + "/" + name + "/" + name;
+    }
+
+    // Everything below a folder, by the names the system holds.
+    std::vector<fs::path> everythingBelow (const fs::path& folder)
+    {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::recursive_directory_iterator (folder))
+            found.push_back (entry.path());
+        return found;
+    }
+
+    std::string checkEnvironment (const EnvironmentCase& c)
+    {
+        std::string failures;
+        auto expect = [&failures] (bool ok, const std::string& what)
+        {
+            if (! ok)
+                failures += what + "\n";
+        };
+
+        TemporaryHome home;
+        const auto temporaryHome = fs::path (home.folder.getFullPathName().toStdString());
+        auto homePath = temporaryHome;
+
+        if (! c.homeBelowTheTemporaryOne.empty())
+        {
+            homePath /= c.homeBelowTheTemporaryOne;
+            fs::create_directories (homePath);
+            ::setenv ("HOME", homePath.c_str(), 1);
+        }
+
+        TemporaryHome::setLocale (c.locale.c_str(), nullptr, nullptr);
+
+        VelkorinAudioProcessor processor;
+        const auto first = firstLanguageOfAnEditor (processor);
+        expect (first == c.firstLanguage, "first language " + first);
+
+        std::string toggled;
+        {
+            VelkorinEditor editor (processor);
+            editor.languageButton.onClick();
+            toggled = editor.languageButton.getButtonText().toStdString();
+        }
+        expect (toggled != first && isEnglish() == (toggled == "EN"), "after the click " + toggled);
+
+        if (c.choiceIsStored)
+        {
+            const auto storedText = stateOf (homePath / "Obrenquistal" / "Velkorin.settings").content;
+            const std::string storedLanguage = toggled == "EN" ? "1" : "0";
+            expect (storedText.find ("name=\"lang\" val=\"" + storedLanguage + "\"") != std::string::npos,
+                    "the choice is not stored in the home folder");
+        }
+        else
+        {
+            // (The desktop libraries keep caches of their own in the home.)
+            for (const auto& path : everythingBelow (temporaryHome))
+                if (path.filename() == "Obrenquistal" || path.filename().string().starts_with ("Velkorin"))
+                    failures += "written: " + path.string() + "\n";
+        }
+
+        cachedLanguage.store (-1);
+        const auto next = firstLanguageOfAnEditor (processor);
+        expect (next == (c.choiceIsStored ? toggled : first), "language at the next start " + next);
+
+        return failures;
+    }
+
+    const EnvironmentCase environments[] = {
+        { "LocaleWithAnOverlongZero", "\xc0\x80" + std::string (4000, 'a'), {}, "EN", true },
+        { "LocaleWithALoneContinuationByte", "es\x80" + std::string (4000, 'a') + "_ES.UTF-8", {}, "ES", true },
+        { "HomeWithOverlongLetters", "es_ES.UTF-8", foldersOf ("\xc1\xa1", 120), "ES", true },
+        { "HomeWithAnOverlongZero", "es_ES.UTF-8", foldersOf ("\xc0\x80" + std::string (248, 'a'), 1), "ES", false },
+        { "HomeWithALatin1Letter", "es_ES.UTF-8", foldersOf ("\xe0" + std::string (249, 'a'), 1), "ES", false },
+    };
+
+    void PrintTo (const EnvironmentCase& c, std::ostream* os) { *os << c.name; }
+
+    class HostileEnvironment : public ::testing::TestWithParam<EnvironmentCase> {};
+}
+
+TEST_P (HostileEnvironment, TextThatIsNotUtf8IsReadWithinItsLength)
+{
+    const auto environment = GetParam();
+    expectPassesInFreshProcess ([environment] { return checkEnvironment (environment); }, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P (Environments, HostileEnvironment, ::testing::ValuesIn (environments),
                           [] (const auto& info) { return std::string (info.param.name); });
