@@ -256,10 +256,11 @@ namespace
               writeText (home, settingsText (englishLine + valueLine ("other", "&d;"),
                                              "\xc0\xbc!DOCTYPE PROPERTIES [" + endlessEntities + "]>\n"));
           }, refused },
+        // The parser steps over a zero character in some places and stops
+        // at it in others; the check does not depend on which, and refuses a
+        // document type anywhere in the text.
         { "DocumentTypeAfterAnOverlongZero", [] (const TemporaryHome& home)
           {
-              // The parser steps over the zero character to the end of the
-              // header, and reads the document type after it.
               writeText (home, "<?xml version=\"1.0\" note=\"\xc0\x80\"?>\n<!DOCTYPE PROPERTIES [" + endlessEntities + "]>\n"
                                "<PROPERTIES>\n" + englishLine + valueLine ("other", "&d;") + "</PROPERTIES>\n");
           }, refused },
