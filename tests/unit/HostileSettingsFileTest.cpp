@@ -192,6 +192,12 @@ namespace
           }, read },
         { "WrittenWithAwkwardValues", [] (const TemporaryHome&) { writeAwkwardValuesAndEnglish(); }, read },
         { "ReferencesInValues", [] (const TemporaryHome& home) { writeText (home, settingsText (referencesLines)); }, read },
+        { "AValueOfMixedXml", [] (const TemporaryHome& home)
+          {
+              // The framework keeps a value that is XML as one line of text:
+              // an element that follows text and holds elements of its own.
+              writeText (home, settingsText ("  <VALUE name=\"window\"><window>title <pane><b/></pane> end</window></VALUE>\n" + englishLine));
+          }, read },
         { "ExactlyAtTheBound", [] (const TemporaryHome& home) { writeText (home, englishSettingsOfSize (maximumSettingsFileSize)); }, read },
         { "ManyKeysWithinTheBound", [] (const TemporaryHome& home) { writeText (home, manyKeys()); }, read },
 
