@@ -126,6 +126,21 @@ namespace
         // A file left empty or blank by a crash or a full disk.
         { "Empty", [] (const fs::path& file) { writeText (file, ""); }, Shows::localeLanguage },
         { "Blank", [] (const fs::path& file) { writeText (file, "\xef\xbb\xbf \n\t\r\n"); }, Shows::localeLanguage },
+        // Zero bytes, as some file systems leave a file after a lost write.
+        { "ZeroBytes", [] (const fs::path& file) { writeText (file, std::string (4096, '\0')); }, Shows::localeLanguage },
+        // A Windows-1252 euro sign (0x80) early in a long value, which the
+        // framework decodes as the end of the text, and reads no key from.
+        { "Windows1252EuroInAValue", [] (const fs::path& file)
+          {
+              writeText (file, "<PROPERTIES><VALUE name=\"note\" val=\"\x80" + std::string (12000, 'a') + "\"/>"
+                               "<VALUE name=\"lang\" val=\"1\"/></PROPERTIES>\n");
+          }, Shows::localeLanguage },
+        // A value of mixed XML, which the framework keeps as one line.
+        { "AValueOfMixedXml", [] (const fs::path& file)
+          {
+              writeText (file, settingsText ("  <VALUE name=\"window\"><window>title <pane><b/></pane> end</window></VALUE>\n"
+                                             "  <VALUE name=\"lang\" val=\"1\"/>\n"));
+          }, Shows::english },
         // References, as the framework writes them for "&", "<", ">", quotes
         // and characters beyond ASCII, and the language as one ("1").
         { "ReferencesInValues", [] (const fs::path& file)
