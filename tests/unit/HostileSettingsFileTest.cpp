@@ -217,6 +217,22 @@ namespace
         { "Latin1SmallAGraveInAValue", [] (const TemporaryHome& home) { writeText (home, settingsWithBytesEarlyInALongValue ("\xe0" "a")); }, countsAsMissing },
         { "Latin1SmallEthInAValue", [] (const TemporaryHome& home) { writeText (home, settingsWithBytesEarlyInALongValue ("\xf0" "a")); }, countsAsMissing },
         { "OverlongZeroInAValue", [] (const TemporaryHome& home) { writeText (home, settingsWithBytesEarlyInALongValue ("\xc0\x80")); }, countsAsMissing },
+        // Lone continuation bytes, read as characters of their own with the
+        // top bit dropped (0xBB is ";", 0xA6 is "&", 0xA3 is "#").
+        { "LoneContinuationBytesInAValue", [] (const TemporaryHome& home)
+          {
+              writeText (home, settingsText (valueLine ("note", "x\xbb\xa6") + englishLine));
+          }, countsAsMissing },
+        { "LoneContinuationBytesInAReference", [] (const TemporaryHome& home)
+          {
+              writeText (home, "<PROPERTIES note=\"&\xa3\x92p;\">\n" + englishLine + "</PROPERTIES>\n");
+          }, read },
+        // A value of XML whose tag name is not UTF-8: written again as it
+        // was read, so that the file still parses.
+        { "TagNameThatIsNotUtf8InAValue", [] (const TemporaryHome& home)
+          {
+              writeText (home, settingsText ("  <VALUE name=\"window\"><\xe1\xa9J/></VALUE>\n" + englishLine));
+          }, read },
         { "Windows1252EuroAfterTheSettings", [] (const TemporaryHome& home)
           {
               writeText (home, settingsText (englishLine) + "\x80" + std::string (12000, 'a'));
