@@ -2,8 +2,8 @@
 # Sets up the machine if needed, builds the plug-in, the tests and the
 # benchmarks, and runs every test; then builds the plug-in and its tests
 # again with AddressSanitizer and UndefinedBehaviorSanitizer, runs the tests
-# there and fuzzes the plug-in's saved state for a fixed number of inputs
-# from a fixed seed.
+# there and fuzzes the plug-in's saved state and its settings file, each for
+# a fixed number of inputs from a fixed seed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
