@@ -15,8 +15,9 @@ inline constexpr std::size_t maximumSettingsFileSize = 16 * 1024;
 // properties file, which reads it whole as soon as the settings object is
 // made, and writes over it whole when it saves. It may when nothing is there
 // yet (the first save creates it), and when it is a regular file of at most
-// maximumSettingsFileSize bytes that is either blank (nothing is read from
-// it, as from a missing file) or XML text as the framework writes it: the
-// references it writes are fine, a document type is not, neither in the text
-// nor in a value. Anything else must be neither read nor written over.
+// maximumSettingsFileSize bytes that holds only blanks and zero bytes
+// (nothing is read from it, as from a missing file) or XML text as the
+// framework writes it: the references it writes are fine, a document type
+// is not, anywhere in the text or in a value. Anything else must be neither
+// read nor written over.
 bool isSafeSettingsFile (const juce::File& file);
