@@ -316,6 +316,7 @@ INSTANTIATE_TEST_SUITE_P (HostileInput, ParameterFlushWithBuses, testing::Values
     FlushCase { "AfterDeactivationWithChannelPointers", FlushMoment::afterDeactivation, 0, true },
     FlushCase { "BeforeTheFirstActivation", FlushMoment::beforeTheFirstActivation, 0, false },
     FlushCase { "BeforeTheFirstActivationWithChannelPointers", FlushMoment::beforeTheFirstActivation, 0, true },
+    // A flush while processing already worked; this row keeps it so.
     FlushCase { "WhileProcessingWithStereoBuses", FlushMoment::whileProcessing, 2, true },
     FlushCase { "AfterDeactivationWithStereoBuses", FlushMoment::afterDeactivation, 2, true }),
     [] (const auto& test) { return std::string (test.param.name); });

@@ -13,7 +13,6 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <vector>
 
 // Whatever stands where the settings file belongs, the first texts the
 // plug-in draws must not wait on it: what is not a settings file as the
@@ -444,15 +443,6 @@ namespace
         return name + "/" + name + "/" + name;
     }
 
-    // Everything below a folder, by the names the system holds.
-    std::vector<fs::path> everythingBelow (const fs::path& folder)
-    {
-        std::vector<fs::path> found;
-        for (const auto& entry : fs::recursive_directory_iterator (folder))
-            found.push_back (entry.path());
-        return found;
-    }
-
     std::string checkEnvironment (const EnvironmentCase& c)
     {
         std::string failures;
@@ -497,9 +487,9 @@ namespace
         else
         {
             // (The desktop libraries keep caches of their own in the home.)
-            for (const auto& path : everythingBelow (temporaryHome))
-                if (path.filename() == "Obrenquistal" || path.filename().string().starts_with ("Velkorin"))
-                    failures += "written: " + path.string() + "\n";
+            for (const auto& entry : fs::recursive_directory_iterator (temporaryHome))
+                if (const auto name = entry.path().filename().string(); name == "Obrenquistal" || name.starts_with ("Velkorin"))
+                    failures += "written: " + entry.path().string() + "\n";
         }
 
         cachedLanguage.store (-1);
